@@ -1,0 +1,81 @@
+// Opening a 50 MB response file that holds no carriage return: the viewer keeps only the start
+// of the one huge line, so the first page is on screen after one pass over the file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/environment.h"
+#include "app/program.h"
+#include "browse/viewer.h"
+#include "console/console.h"
+#include "console/script_device.h"
+#include "dosfs/dos_file_system.h"
+#include "shell/command_shell.h"
+
+namespace zentab {
+namespace {
+
+constexpr std::size_t kFileBytes = 50u * 1024 * 1024;
+
+class BigFileDir {
+ public:
+  BigFileDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zentab-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::ofstream out(path_ / "BIG.TXT", std::ios::binary);
+    const std::string chunk(1024 * 1024, 'x');
+    for (std::size_t written = 0; written < kFileBytes; written += chunk.size()) out << chunk;
+    if (!out) throw std::runtime_error("cannot write the big file");
+  }
+  ~BigFileDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  BigFileDir(const BigFileDir&) = delete;
+  BigFileDir& operator=(const BigFileDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void OpenBigFileWithoutLineEnds(benchmark::State& state) {
+  BigFileDir dir;
+  Environment environment;
+  environment.set("ZENTAB_DRIVE_B", dir.path().string());
+  ScriptDevice device;
+  Console console(device);
+  DosFileSystem fs(environment, dir.path());
+  CommandShell shell(console, fs, environment);
+  Program program(console, fs, shell, environment);
+  program.settings.upDir = "B:";
+  program.files[0] = "BIG     .TXT     52428800 95-03-21  12:34";
+  program.fileCount = 1;
+
+  for (auto _ : state) {
+    device.addKey("x");  // a key without an action: the page is shown, then the wait ends
+    if (openCurrentFile(program) != Step::ShowViewerPage) state.SkipWithError("not opened");
+    showViewerPage(program);
+  }
+
+  std::size_t kept = 0;  // the file's bytes in the store, the end marker not counted
+  for (std::size_t i = 0; i + 1 < program.messageLines.size(); ++i) {
+    kept += program.messageLines[i].size();
+  }
+  state.counters["file_bytes"] = static_cast<double>(kFileBytes);
+  state.counters["bytes_kept"] = static_cast<double>(kept);
+  state.counters["lines_kept"] = static_cast<double>(program.messageLines.size() - 1);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+}
+
+BENCHMARK(OpenBigFileWithoutLineEnds)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zentab
+
+BENCHMARK_MAIN();

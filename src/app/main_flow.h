@@ -1,0 +1,22 @@
+// Start-up, the step loop, the quit question, the normal end and the error report.
+#pragma once
+
+#include "app/failure.h"
+#include "app/program.h"
+#include "app/step.h"
+
+namespace zentab {
+
+// Runs the whole program: takes the console, runs start-up and the step loop, and gives the
+// console back at every end. Gives back the exit status (0 at a normal end, 1 after the
+// error report).
+int runProgram(Program& program);
+
+Step startUp(Program& program);
+Step askQuit(Program& program);
+void endProgram(Program& program);
+void stopWithError(Program& program, const Failure& failure);
+
+inline constexpr const char* kTitle = "[[[ ZENTAB.EXE Ver.2.1 by Pelko V. ]]]";
+
+}  // namespace zentab

@@ -1,0 +1,18 @@
+// Start-up: the TMP prefix and the title, the header, the configuration and the first list.
+#include "app/main_flow.h"
+#include "browse/file_list.h"
+#include "config/read_configuration.h"
+#include "console/screen_frame.h"
+
+namespace zentab {
+
+Step startUp(Program& program) {
+  program.settings.tmpDir = program.environment.get("TMP").value_or("");
+  program.settings.title = kTitle;
+  showHeader(program.console, program.settings.title);
+  readConfiguration(program.fs, program.settings, program.boards);
+  if (!buildFileList(program)) return Step::EndProgram;
+  return Step::EnterListScreen;
+}
+
+}  // namespace zentab

@@ -1,0 +1,67 @@
+// The list is what the command interpreter's sorted listing says, not what the program finds
+// by itself: after every command that changes names the screens show what really happened.
+#include "browse/file_list.h"
+
+#include "app/sjis.h"
+#include "browse/list_entry.h"
+#include "browse/text_area.h"
+#include "dosfs/text_reader.h"
+
+namespace zentab {
+
+namespace {
+
+// One slot stays empty behind the last entry, so the list keeps at most this many.
+constexpr int kMaxEntries = kFileSlots - 1;
+constexpr int kExtensionColumn = 10;
+
+void endWithoutFiles(Console& console) {
+  console.printLine("");
+  console.printLine(sjis("未アップのレス・ファイルはありません。(^^;"));
+  console.playTune(Bytes("T240 o2 P2 P8 L4 B- L12 FEF L4 G-F") + "P4AB -");
+  while (console.notesQueued() > 0) console.waitForInput();
+  console.pause(1);
+}
+
+}  // namespace
+
+bool isResponseLine(const Bytes& line, const Bytes& upExt) {
+  return findText(line, upExt) == kExtensionColumn || findText(line, "UP ") == kExtensionColumn;
+}
+
+bool buildFileList(Program& program) {
+  Console& console = program.console;
+  const Settings& settings = program.settings;
+
+  clearRows(console, 4, 23);
+  console.locate(5, 1);
+  console.setColor(7);
+  if (!program.upExtPending) console.printLine(sjis("ファイル・リストを読み込みます。"));
+
+  const Bytes listing = settings.tmpDir + "UPFILE.TMP";
+  program.shell.runCommand("DIR " + settings.upDir + "|SORT>" + listing);
+
+  int count = 0;
+  {
+    TextReader reader(program.fs, listing);
+    while (count < kMaxEntries && !reader.atEnd()) {
+      Bytes line = reader.readLine();
+      if (!isResponseLine(line, settings.upExt)) continue;
+      line[kExtensionColumn - 2] = '.';
+      program.files[static_cast<size_t>(count++)] = std::move(line);
+    }
+  }
+  // Entries of an earlier, longer list must not show behind the new last one.
+  for (int slot = count; slot < kFileSlots; ++slot)
+    program.files[static_cast<size_t>(slot)].clear();
+
+  program.fileCount = static_cast<std::int16_t>(count);
+  program.state.lastListPage = static_cast<std::int16_t>((count - 1) / kEntriesPerPage);
+  program.state.lastListRow = static_cast<std::int16_t>((count - 1) % kEntriesPerPage);
+
+  if (count > 0) return true;
+  endWithoutFiles(console);
+  return false;
+}
+
+}  // namespace zentab

@@ -1,0 +1,76 @@
+// The home screen: twenty entries a page with a cursor bar. The list position survives visits
+// elsewhere only in savedPage and savedRow, which the screen keeps current before every key.
+#include "browse/list_screen.h"
+
+#include "browse/list_entry.h"
+#include "browse/list_keys.h"
+#include "browse/text_area.h"
+#include "console/keys.h"
+#include "console/screen_frame.h"
+
+namespace zentab {
+
+namespace {
+
+constexpr int kListColour = 6;
+constexpr int kCursorColour = 7;
+constexpr int kFirstRow = 4;
+
+void drawPage(Program& program) {
+  Console& console = program.console;
+  console.setColor(kListColour);
+  for (int i = 0; i < kEntriesPerPage; ++i) {
+    Bytes entry = entryAt(program.files, program.state.page * kEntriesPerPage + i);
+    if (entry.empty()) break;
+    console.locate(kFirstRow + i, 1);
+    console.printLine(entry);
+  }
+}
+
+void drawRow(Program& program, int colour, int page, int row) {
+  Console& console = program.console;
+  console.setColor(colour);
+  console.locate(kFirstRow + row, 1);
+  console.printLine(entryAt(program.files, page * kEntriesPerPage + row));
+}
+
+}  // namespace
+
+Step enterListScreen(Program& program) {
+  BrowseState& state = program.state;
+  Console& console = program.console;
+
+  state.lastViewPage = -1;
+  state.page = state.savedPage;
+  state.row = state.savedRow;
+  state.savedPage = 0;
+  state.savedRow = 0;
+  showHeader(console, program.settings.title);
+  drawPage(program);
+
+  for (;;) {
+    drawRow(program, kCursorColour, state.page, state.row);
+    state.current = static_cast<std::int16_t>(state.page * kEntriesPerPage + state.row);
+    showStatusLine(console, statusViewOf(program));
+    state.savedPage = state.page;
+    state.savedRow = state.row;
+
+    program.lastKey = waitForKey(console);
+    const Bytes& key = program.lastKey;
+    if (keys::isCommand(key, 'R', keys::kKanaR)) return Step::UpExtRewrite;
+    if (key == keys::kEscape) return Step::AskQuit;
+    applyListKey(state, program.files, key);
+
+    drawRow(program, kListColour, state.savedPage, state.savedRow);
+    if (state.page != state.savedPage) {
+      clearRows(console, kFirstRow, kFirstRow + kEntriesPerPage - 1);
+      drawPage(program);
+    }
+    if (key == keys::kReturn) {
+      state.current = static_cast<std::int16_t>(state.page * kEntriesPerPage + state.row);
+      return Step::OpenCurrentFile;
+    }
+  }
+}
+
+}  // namespace zentab

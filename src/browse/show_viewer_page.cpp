@@ -1,0 +1,31 @@
+// The viewer prints lines as they are; a line wider than the screen goes on in the next row
+// and may scroll the screen, and the next page starts again on cleared rows.
+#include "browse/list_entry.h"
+#include "browse/text_area.h"
+#include "browse/viewer.h"
+#include "browse/viewer_keys.h"
+#include "console/screen_frame.h"
+
+namespace zentab {
+
+Step showViewerPage(Program& program) {
+  Console& console = program.console;
+  const BrowseState& state = program.state;
+  const std::vector<Bytes>& lines = program.messageLines;
+
+  clearRows(console, 4, 24);
+  showStatusLine(console, statusViewOf(program));
+  console.locate(4, 1);
+  console.setColor(7);
+  const std::size_t first = static_cast<std::size_t>(state.page) * kEntriesPerPage;
+  for (std::size_t index = first; index < first + kEntriesPerPage && index < lines.size();
+       ++index) {
+    if (lines[index] == kEndMarker) break;
+    console.printLine(lines[index]);
+  }
+
+  program.lastKey = waitForKey(console);
+  return applyViewerKey(program.state, program.files, program.lastKey);
+}
+
+}  // namespace zentab

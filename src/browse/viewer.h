@@ -1,0 +1,15 @@
+// The message viewer: one response file, twenty lines a page.
+#pragma once
+
+#include "app/program.h"
+#include "app/step.h"
+
+namespace zentab {
+
+Step openCurrentFile(Program& program);
+Step showViewerPage(Program& program);
+
+// The host-independent name of the entry's file: the first 12 bytes less the padding blanks.
+Bytes entryFileName(const Bytes& entry);
+
+}  // namespace zentab

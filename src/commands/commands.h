@@ -1,0 +1,17 @@
+// The file commands started from the viewer and the list screen.
+#pragma once
+
+#include "app/program.h"
+#include "app/step.h"
+
+namespace zentab {
+
+Step editFile(Program& program);
+Step deleteFile(Program& program);
+Step upExtRewrite(Program& program);
+Step uploadPad(Program& program);
+
+// Sets upExtPending: true when a listed entry contains upExt anywhere.
+void scanForUpExt(Program& program);
+
+}  // namespace zentab

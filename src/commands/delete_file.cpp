@@ -1,0 +1,47 @@
+// K in the viewer: deletes the shown response file after a question and renames the later
+// files of its series so that their running numbers close the gap. The renames work from the
+// list as it was before the deletion; the list is rebuilt only after all of them, so that it
+// shows what the interpreter really did.
+#include <span>
+
+#include "app/sjis.h"
+#include "browse/file_list.h"
+#include "commands/commands.h"
+#include "commands/compact_name.h"
+#include "commands/renumber.h"
+
+namespace zentab {
+
+Step deleteFile(Program& program) {
+  BrowseState& state = program.state;
+  const Bytes& entry = program.files[static_cast<size_t>(state.current)];
+  Bytes shownName = leftText(entry, 12);
+  program.prompt.promptYesText = shownName + sjis("を削除しますか？ ([y]/n)");
+  program.prompt.promptNoText = shownName + sjis("を削除しますか？ (y/[n])");
+  askYesNo(program.console, program.prompt, program.lastKey);
+  if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
+
+  const Bytes directory = program.settings.upDir + "\\";
+  program.shell.runCommand("DEL " + directory + compactName(entry));
+  program.console.locate(5, 1);
+  program.console.setColor(7);
+  program.console.printLine(sjis("ファイル番号を付け替えています。 "));
+
+  std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
+  for (const Rename& rename : renumberAfterDelete(listed, static_cast<size_t>(state.current))) {
+    program.shell.runCommand("REN " + directory + rename.oldName + " " + rename.newName);
+  }
+
+  if (!buildFileList(program)) return Step::EndProgram;
+  if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
+  // Normally the list is one shorter and only a deleted last file moves the cursor back; files
+  // that vanished behind the program's back may have shortened it further.
+  if (state.current >= program.fileCount) {
+    state.current = static_cast<std::int16_t>(program.fileCount - 1);
+  }
+  state.savedPage = static_cast<std::int16_t>(state.current / 20);
+  state.savedRow = static_cast<std::int16_t>(state.current % 20);
+  return Step::EnterListScreen;
+}
+
+}  // namespace zentab

@@ -1,0 +1,34 @@
+// The message number that a response file's first line carries after its "#", in the form the
+// PAD's address line wants it.
+#pragma once
+
+#include <string_view>
+
+#include "app/bytes.h"
+
+namespace zentab {
+
+// A decimal number kept as its digits, so that no reading or printing depends on binary
+// floating point: the value is 0.digits x 10^exponent.
+struct DecimalNumber {
+  bool negative = false;
+  Bytes digits;  // significant digits, no leading or trailing zeros; empty for zero
+  long exponent = 0;
+};
+
+// Reads the text as BASIC reads a number: blanks, tabs and line feeds are ignored wherever
+// they stand; an optional sign, digits, an optional decimal point with digits and an optional
+// exponent (E or D, either case, with an optional sign and digits). Reading stops at the first
+// byte that cannot continue the number (a comma always ends it); text without digits is 0.
+DecimalNumber readNumber(std::string_view text);
+
+// The value as BASIC's STR$ writes it: a blank or "-" first, up to 16 significant digits,
+// plain digits for whole numbers below 10^16, a decimal point without a leading zero
+// (" .5"), and the exponent form (" 1.5D+20") outside 0.01 to 10^16.
+Bytes numberString(const DecimalNumber& number);
+
+// The number text of a first line: the number read after its first "#" (from the whole line
+// when it has none), written by numberString without the sign position.
+Bytes numberText(std::string_view firstLine);
+
+}  // namespace zentab

@@ -1,0 +1,25 @@
+// Closing the gap that deleting a file leaves in the running numbers of its series.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "app/bytes.h"
+
+namespace zentab {
+
+struct Rename {
+  Bytes oldName;  // compactName forms
+  Bytes newName;
+  bool operator==(const Rename&) const = default;
+};
+
+// The renames, in the order they must run, after the listed entry `deleted` of `entries` (the
+// list as it was before the deletion) has been deleted. The running number is the last run of
+// ASCII digits in the deleted file's name; every later entry whose name has the same bytes
+// around a run of the same width and a greater number takes its own number minus one, with
+// its own extension. Nothing is renamed when the name has no digits, or when another listed
+// file (the other extension) still carries the deleted number, since no gap has opened then.
+std::vector<Rename> renumberAfterDelete(std::span<const Bytes> entries, size_t deleted);
+
+}  // namespace zentab

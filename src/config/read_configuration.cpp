@@ -1,0 +1,126 @@
+// ZENTAB2.CFG: a settings section of key lines, each followed by one value line per key it
+// holds, up to the key line with "MENU:"; then up to nine menu blocks, up to a "menuE" header.
+// Keys are found anywhere in a key line and their value lines come in the table's order.
+// Nothing is validated; a file that ends early is the only way reading it can fail, and the
+// failure's note names the line and what was being read there.
+#include "config/read_configuration.h"
+
+#include <string>
+
+#include "app/failure.h"
+#include "app/sjis.h"
+#include "config/read_item.h"
+#include "dosfs/text_reader.h"
+
+namespace zentab {
+namespace {
+
+constexpr const char* kFileName = "ZENTAB2.CFG";
+
+struct Key {
+  const char* text;
+  Bytes Settings::*field;  // null: the value line is read and dropped
+};
+
+// The order in which a key line's value lines follow it.
+constexpr Key kKeys[] = {
+    {"FEPON:", &Settings::fepOnCommand},
+    {"FEPOFF:", &Settings::fepOffCommand},
+    {"UPDIR:", &Settings::upDir},
+    {"UPEXT:", &Settings::upExt},
+    {"PADDIR:", &Settings::padDir},
+    {"PADNAME:", &Settings::padName},
+    {"PADEXT:", nullptr},
+    {"CPCMD:", &Settings::copyCommand},
+    {"EDITOR:", &Settings::editorCommand},
+};
+
+constexpr const char* kMenuKey = "MENU:";
+constexpr const char* kMenuHeader = "menu";
+constexpr const char* kMenuEnd = "menuE";
+constexpr int kBlocks = 9;
+constexpr int kItems = 9;
+
+// The configuration file with the number of the line the next read starts in.
+class ConfigFile {
+ public:
+  explicit ConfigFile(const DosFileSystem& fs) : reader_(fs, kFileName) {}
+
+  Bytes line(const Bytes& what) {
+    if (reader_.atEnd()) throw Failure(err::kPastEnd, note(what));
+    Bytes text = reader_.readLine();
+    ++lineNumber_;
+    return text;
+  }
+
+  Bytes item(const Bytes& what) {
+    int lineEnds = 0;
+    Bytes value = readItem(reader_, note(what), lineEnds);
+    lineNumber_ += lineEnds;
+    return value;
+  }
+
+ private:
+  Bytes note(const Bytes& what) const {
+    return sjis("ZENTAB2.CFG の ") + std::to_string(lineNumber_) + sjis(" 行目 (") + what +
+           sjis(") を読んでいるところ");
+  }
+
+  TextReader reader_;
+  int lineNumber_ = 1;
+};
+
+void readSettings(ConfigFile& file, Settings& settings) {
+  for (;;) {
+    Bytes keyLine;
+    while (keyLine.empty()) keyLine = file.line(sjis("キーの行"));
+    for (const Key& key : kKeys) {
+      if (!containsText(keyLine, key.text)) continue;
+      Bytes value = file.line(Bytes(key.text) + sjis(" の値"));
+      if (key.field != nullptr) settings.*key.field = std::move(value);
+    }
+    if (containsText(keyLine, kMenuKey)) return;
+  }
+}
+
+// The last byte only: the second byte of a double-byte character counts too.
+void dropTrailingBackslash(Bytes& directory) {
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+}
+
+BoardItem itemFromLine(const Bytes& line) {
+  int comma = findText(line, ",");
+  if (comma == 0) return {};
+  return {midText(line, comma + 1, 3), midText(line, comma + 5)};
+}
+
+// False when the header line ended the menu section.
+bool readBlock(ConfigFile& file, int number, MenuBlock& block) {
+  Bytes menu = sjis("メニュー ") + std::to_string(number) + " ";
+  Bytes header;
+  while (leftText(header, 4) != kMenuHeader) header = file.line(menu + sjis("の見出し"));
+  if (containsText(header, kMenuEnd)) return false;
+  file.item(menu + sjis("の見出しの次の項目"));
+  file.line(menu + sjis("の題名"));
+  block.boardName = file.item(menu + sjis("の板名"));
+  for (int j = 0; j < kItems; ++j) {
+    Bytes line = file.line(menu + sjis("の項目 ") + std::to_string(j + 1));
+    if (line.empty()) break;
+    block.items[j] = itemFromLine(line);
+  }
+  return true;
+}
+
+}  // namespace
+
+void readConfiguration(const DosFileSystem& fs, Settings& settings, BoardTable& boards) {
+  ConfigFile file(fs);
+  readSettings(file, settings);
+  dropTrailingBackslash(settings.upDir);
+  dropTrailingBackslash(settings.padDir);
+  for (int m = 0; m < kBlocks; ++m) {
+    if (!readBlock(file, m + 1, boards.blocks[m])) break;
+  }
+}
+
+}  // namespace zentab

@@ -1,0 +1,18 @@
+// Date and time texts of the console clock.
+#pragma once
+
+#include "app/bytes.h"
+#include "console/device.h"
+
+namespace zentab {
+
+struct LocalTime {
+  int year, month, day, hour, minute, second, hundredth;
+};
+
+LocalTime splitLocalMs(LocalMs ms);
+LocalMs joinLocalTime(const LocalTime& time);
+Bytes dateText(LocalMs now);  // YYYY-MM-DD
+Bytes timeText(LocalMs now);  // HH:MM:SS, rounded to the nearest second
+
+}  // namespace zentab

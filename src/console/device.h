@@ -1,0 +1,49 @@
+// What the console needs from the machine: keys, a clock, a beeper and a place to show the
+// screen model. The terminal and the test script are the two devices; the screen logic lives
+// once, in Console and ScreenModel.
+#pragma once
+
+#include <cstdint>
+
+#include "app/bytes.h"
+
+namespace zentab {
+
+class ScreenModel;
+
+// Milliseconds of local wall-clock time since 1970-01-01 00:00 local time.
+using LocalMs = std::int64_t;
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Takes the terminal at program start / gives it back for good at the end.
+  virtual void start() = 0;
+  virtual void stop() = 0;
+  // Gives the terminal back in its normal mode for an external program, and takes it again.
+  // After resume() the next show() repaints everything.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+
+  // Makes the terminal show the model (only what changed needs to be sent).
+  virtual void show(const ScreenModel& screen) = 0;
+
+  // The next key text, or empty when no key is waiting. Never waits.
+  virtual Bytes readKey() = 0;
+  // Sleeps until a key is waiting or the clock reaches `until`, whichever comes first.
+  virtual void waitForInput(LocalMs until) = 0;
+  // Sleeps until the clock reaches `until`; keys stay queued.
+  virtual void sleepUntil(LocalMs until) = 0;
+  virtual LocalMs now() = 0;
+
+  // Starts a square-wave note now and returns at once; it sounds for `soundMs`.
+  // A frequency of 0 is a rest and sounds nothing.
+  virtual void startNote(int frequencyHz, int soundMs) = 0;
+  virtual void beep() = 0;
+
+  // True when keyboard and screen are a real console (not redirected).
+  virtual bool interactive() = 0;
+};
+
+}  // namespace zentab

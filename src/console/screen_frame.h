@@ -1,0 +1,23 @@
+// The fixed pieces of every screen: the header with its running clock, the key wait and the
+// status line on row 25.
+#pragma once
+
+#include "app/bytes.h"
+#include "console/console.h"
+
+namespace zentab {
+
+void showHeader(Console& console, const Bytes& title);
+// Waits for one key, keeping the clock of the header running; returns its key text.
+Bytes waitForKey(Console& console);
+
+struct StatusView {
+  int lastViewPage;  // -1 on the list screen
+  int page;
+  int current;
+  int fileCount;
+  Bytes entry;  // the current list entry
+};
+void showStatusLine(Console& console, const StatusView& view);
+
+}  // namespace zentab

@@ -1,0 +1,260 @@
+// The text screen follows the PC-9801 console: the cursor may stand one column past the right
+// edge, and only the next character (not a line end) turns that into a new row. Double-byte
+// characters never straddle two rows, and a character written over half of a double-byte one
+// leaves a blank in the other half so that every cell stays meaningful on its own.
+#include "console/screen_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/failure.h"
+#include "app/sjis.h"
+
+namespace zentab {
+namespace {
+
+bool isTabStop(int column) {
+  return column >= 9 && column <= 73 && column % 8 == 1;
+}
+
+}  // namespace
+
+ScreenModel::ScreenModel() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}
+
+void ScreenModel::locate(int row, int column) {
+  bool rowOk = (row >= viewTop_ && row <= viewBottom_) || row == kRows;
+  if (!rowOk || column < 1 || column > kColumns) {
+    throw Failure(err::kBadArgument, sjis("画面の位置の指定"));
+  }
+  moveCursor(row, column);
+}
+
+void ScreenModel::setColor(int colour) {
+  if (colour < 0 || colour > 31) throw Failure(err::kBadArgument, sjis("文字の色の指定"));
+  colour_ = colour;
+}
+
+int ScreenModel::write(std::string_view text) {
+  int beeps = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20) {
+      beeps += control(byte);
+    } else if (isLeadByte(byte) && i + 1 < text.size()) {
+      putDouble(byte, static_cast<unsigned char>(text[i + 1]));
+      ++i;
+    } else {
+      // A lead byte with nothing behind it stays a single cell of its own.
+      putSingle(byte);
+    }
+  }
+  return beeps;
+}
+
+int ScreenModel::writeLine(std::string_view text) {
+  int beeps = write(text);
+  lineEnd();
+  return beeps;
+}
+
+void ScreenModel::clearScreen() {
+  for (auto& row : cells_) row.fill(Cell{});
+  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  ++generation_;
+}
+
+void ScreenModel::setTextViewPort(int top, int bottom) {
+  if (top < 1 || top > bottom || bottom > kRows) {
+    throw Failure(err::kBadArgument, sjis("テキスト画面の範囲の指定"));
+  }
+  viewTop_ = top;
+  viewBottom_ = bottom;
+  moveCursor(top, 1);
+}
+
+void ScreenModel::clearTextViewPort() {
+  for (int row = viewTop_; row <= viewBottom_; ++row) blankRow(row);
+  moveCursor(viewTop_, 1);
+  ++generation_;
+}
+
+void ScreenModel::resetTextViewPort() {
+  setTextViewPort(1, kRows);
+}
+
+void ScreenModel::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
+  if (graphicsColour < 0 || graphicsColour > 7) {
+    throw Failure(err::kBadArgument, sjis("図形の色の指定"));
+  }
+  auto colour = static_cast<std::uint8_t>(graphicsColour);
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  // Parts of the outline beyond the plane are clipped, as the machine's line drawing does.
+  auto plot = [&](int x, int y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) {
+      pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = colour;
+    }
+  };
+  int fromX = std::max(left, 0), toX = std::min(right, kWidth - 1);
+  for (int x = fromX; x <= toX; ++x) {
+    plot(x, top);
+    plot(x, bottom);
+  }
+  int fromY = std::max(top, 0), toY = std::min(bottom, kHeight - 1);
+  for (int y = fromY; y <= toY; ++y) {
+    plot(left, y);
+    plot(right, y);
+  }
+  ++generation_;
+}
+
+const Cell& ScreenModel::cell(int row, int column) const {
+  return cells_.at(static_cast<size_t>(row) - 1).at(static_cast<size_t>(column) - 1);
+}
+
+std::uint8_t ScreenModel::pixel(int x, int y) const {
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+  return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+}
+
+Bytes ScreenModel::rowText(int row) const {
+  Bytes text;
+  text.reserve(kColumns);
+  for (const Cell& c : cells_.at(static_cast<size_t>(row) - 1)) {
+    text.push_back(static_cast<char>(c.byte));
+  }
+  return text;
+}
+
+Cell& ScreenModel::at(int row, int column) {
+  return cells_[static_cast<size_t>(row) - 1][static_cast<size_t>(column) - 1];
+}
+
+void ScreenModel::moveCursor(int row, int column) {
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void ScreenModel::blankRow(int row) {
+  cells_[static_cast<size_t>(row) - 1].fill(Cell{});
+}
+
+// Frees a cell for new content: the other half of a double-byte character it belonged to
+// becomes a blank.
+void ScreenModel::detach(int row, int column) {
+  Cell& c = at(row, column);
+  if (c.kind == CellKind::Lead && column < kColumns) {
+    at(row, column + 1) = Cell{' ', at(row, column + 1).colour, CellKind::Single};
+    ++generation_;
+  } else if (c.kind == CellKind::Trail && column > 1) {
+    at(row, column - 1) = Cell{' ', at(row, column - 1).colour, CellKind::Single};
+    ++generation_;
+  }
+}
+
+void ScreenModel::store(int row, int column, unsigned char byte, CellKind kind) {
+  Cell& c = at(row, column);
+  auto colour = static_cast<std::uint8_t>(colour_);
+  if (c.byte == byte && c.colour == colour && c.kind == kind) return;
+  c = Cell{byte, colour, kind};
+  ++generation_;
+}
+
+void ScreenModel::putSingle(unsigned char byte) {
+  if (cursorColumn_ > kColumns) lineEnd();
+  detach(cursorRow_, cursorColumn_);
+  store(cursorRow_, cursorColumn_, byte, CellKind::Single);
+  moveCursor(cursorRow_, cursorColumn_ + 1);
+}
+
+void ScreenModel::putDouble(unsigned char lead, unsigned char trail) {
+  if (cursorColumn_ >= kColumns) lineEnd();
+  detach(cursorRow_, cursorColumn_);
+  detach(cursorRow_, cursorColumn_ + 1);
+  store(cursorRow_, cursorColumn_, lead, CellKind::Lead);
+  store(cursorRow_, cursorColumn_ + 1, trail, CellKind::Trail);
+  moveCursor(cursorRow_, cursorColumn_ + 2);
+}
+
+void ScreenModel::lineEnd() {
+  // Below the view port only row 25 can hold the cursor; a line end there lands on the view
+  // port's bottom row after the same scroll.
+  if (cursorRow_ >= viewBottom_) {
+    scrollViewPort();
+    moveCursor(viewBottom_, 1);
+  } else {
+    moveCursor(cursorRow_ + 1, 1);
+  }
+}
+
+void ScreenModel::scrollViewPort() {
+  for (int row = viewTop_; row < viewBottom_; ++row) {
+    cells_[static_cast<size_t>(row) - 1] = cells_[static_cast<size_t>(row)];
+  }
+  blankRow(viewBottom_);
+  ++generation_;
+}
+
+bool ScreenModel::rowUp() {
+  if (cursorRow_ <= viewTop_) return false;
+  moveCursor(std::min(cursorRow_ - 1, viewBottom_), cursorColumn_);
+  return true;
+}
+
+bool ScreenModel::rowDown() {
+  if (cursorRow_ >= viewBottom_) return false;
+  moveCursor(cursorRow_ + 1, cursorColumn_);
+  return true;
+}
+
+int ScreenModel::control(unsigned char byte) {
+  switch (byte) {
+    case 0x00:
+      break;
+    case 0x07:
+      return 1;
+    case 0x09:
+      do {
+        putSingle(' ');
+      } while (!isTabStop(cursorColumn_) && cursorColumn_ <= kColumns);
+      break;
+    case 0x0A:
+    case 0x0D:
+      lineEnd();
+      break;
+    case 0x0B:
+      moveCursor(viewTop_, 1);
+      break;
+    case 0x0C:
+      clearTextViewPort();
+      break;
+    case 0x1C:
+      if (cursorColumn_ < kColumns) {
+        moveCursor(cursorRow_, cursorColumn_ + 1);
+      } else if (rowDown()) {
+        moveCursor(cursorRow_, 1);
+      }
+      break;
+    case 0x1D:
+      if (cursorColumn_ > 1) {
+        moveCursor(cursorRow_, std::min(cursorColumn_ - 1, kColumns));
+      } else if (rowUp()) {
+        moveCursor(cursorRow_, kColumns);
+      }
+      break;
+    case 0x1E:
+      rowUp();
+      break;
+    case 0x1F:
+      rowDown();
+      break;
+    default:
+      putSingle(byte);
+      break;
+  }
+  return 0;
+}
+
+}  // namespace zentab

@@ -1,0 +1,80 @@
+// The 80x25 text screen and the 640x400 graphics plane as the program sees them, with no
+// terminal in it: cells, colours, cursor, text view port, wrapping, scrolling, control bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/bytes.h"
+
+namespace zentab {
+
+enum class CellKind : std::uint8_t { Single, Lead, Trail };
+
+struct Cell {
+  unsigned char byte = ' ';  // for Lead the first byte, for Trail the second
+  std::uint8_t colour = 7;   // text colour 0-31
+  CellKind kind = CellKind::Single;
+};
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 400;
+
+  ScreenModel();
+
+  // Console operations; range errors throw Failure(err::kBadArgument).
+  void locate(int row, int column);
+  void setColor(int colour);
+  // Writes text at the cursor; returns how many 0x07 beeps it held.
+  int write(std::string_view text);
+  int writeLine(std::string_view text);  // write, then a line end
+  void clearScreen();
+  void setTextViewPort(int top, int bottom);
+  void clearTextViewPort();
+  void resetTextViewPort();
+  void drawBox(int x1, int y1, int x2, int y2, int graphicsColour);
+
+  // Reading back (rows and columns from 1).
+  const Cell& cell(int row, int column) const;
+  std::uint8_t pixel(int x, int y) const;  // graphics colour 0-7
+  // The row's bytes over all 80 columns (a double-byte character as its two bytes).
+  Bytes rowText(int row) const;
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }  // 81 means past column 80
+  int colour() const { return colour_; }
+  int viewTop() const { return viewTop_; }
+  int viewBottom() const { return viewBottom_; }
+  // Grows whenever a cell or a pixel changes; devices may skip a redraw when it has not (the
+  // cursor is not counted: compare its position on its own).
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  Cell& at(int row, int column);
+  void moveCursor(int row, int column);
+  void blankRow(int row);
+  void detach(int row, int column);
+  void store(int row, int column, unsigned char byte, CellKind kind);
+  void putSingle(unsigned char byte);
+  void putDouble(unsigned char lead, unsigned char trail);
+  void lineEnd();
+  void scrollViewPort();
+  bool rowUp();
+  bool rowDown();
+  int control(unsigned char byte);  // gives 1 for a beep
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  std::vector<std::uint8_t> pixels_;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  int colour_ = 7;
+  int viewTop_ = 1;
+  int viewBottom_ = 24;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace zentab

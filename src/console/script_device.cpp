@@ -1,0 +1,73 @@
+// The test device: nothing real happens, the clock moves only when the program waits, and a
+// program that keeps waiting long after its script ran out is stopped instead of spinning.
+#include "console/script_device.h"
+
+#include <algorithm>
+
+namespace zentab {
+namespace {
+
+constexpr LocalMs kIdleLimitMs = 10 * 60 * 1000;
+
+}  // namespace
+
+ScriptDevice::ScriptDevice(LocalMs start) : now_(start), lastKeyAt_(start) {}
+
+void ScriptDevice::addKey(Bytes key, LocalMs at) {
+  keys_.push_back({std::move(key), at});
+}
+
+void ScriptDevice::addKeys(const std::vector<Bytes>& keys) {
+  for (const auto& key : keys) addKey(key);
+}
+
+void ScriptDevice::start() {
+  events_.emplace_back("start");
+}
+void ScriptDevice::stop() {
+  events_.emplace_back("stop");
+}
+void ScriptDevice::suspend() {
+  events_.emplace_back("suspend");
+}
+void ScriptDevice::resume() {
+  events_.emplace_back("resume");
+}
+
+void ScriptDevice::show(const ScreenModel& screen) {
+  ++shows_;
+  shown_ = screen;
+}
+
+bool ScriptDevice::keyAvailable() const {
+  return !keys_.empty() && keys_.front().at <= now_;
+}
+
+Bytes ScriptDevice::readKey() {
+  if (!keyAvailable()) return {};
+  Bytes key = std::move(keys_.front().key);
+  keys_.pop_front();
+  lastKeyAt_ = now_;
+  return key;
+}
+
+void ScriptDevice::waitForInput(LocalMs until) {
+  if (keyAvailable()) return;
+  LocalMs wakeUp = keys_.empty() ? until : std::min(until, keys_.front().at);
+  now_ = std::max(now_, wakeUp);
+  if (keys_.empty() && now_ - lastKeyAt_ > kIdleLimitMs) throw ScriptExhausted();
+}
+
+void ScriptDevice::sleepUntil(LocalMs until) {
+  now_ = std::max(now_, until);
+}
+
+void ScriptDevice::startNote(int frequencyHz, int soundMs) {
+  notes_.push_back({now_, frequencyHz, soundMs});
+}
+
+void ScriptDevice::beep() {
+  ++beeps_;
+}
+
+}  // namespace zentab

@@ -1,0 +1,80 @@
+// A device for tests: keys from a script, a virtual clock that every wait advances, the shown
+// screen kept for inspection and the notes of tunes recorded with their times.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/device.h"
+#include "console/screen_model.h"
+
+namespace zentab {
+
+// Thrown when the program waits for a key after the script's last one.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("the key script is exhausted") {}
+};
+
+struct RecordedNote {
+  LocalMs at;
+  int frequencyHz;
+  int soundMs;
+};
+
+class ScriptDevice : public Device {
+ public:
+  // 2026-12-20 12:00:00.00 local time: a fixed moment, so that screens with a clock compare.
+  static constexpr LocalMs kDefaultStart = 1'797'768'000'000;
+
+  explicit ScriptDevice(LocalMs start = kDefaultStart);
+
+  // A key that becomes available once the clock has reached `at` (at once by default).
+  void addKey(Bytes key, LocalMs at = -1);
+  void addKeys(const std::vector<Bytes>& keys);
+  size_t keysLeft() const { return keys_.size(); }
+
+  void start() override;
+  void stop() override;
+  void suspend() override;
+  void resume() override;
+  void show(const ScreenModel& screen) override;
+  Bytes readKey() override;
+  void waitForInput(LocalMs until) override;
+  void sleepUntil(LocalMs until) override;
+  LocalMs now() override { return now_; }
+  void startNote(int frequencyHz, int soundMs) override;
+  void beep() override;
+  bool interactive() override { return interactive_; }
+
+  void setInteractive(bool value) { interactive_ = value; }
+  void advance(LocalMs ms) { now_ += ms; }
+  // The screen as last shown (a copy, taken at every show()).
+  const ScreenModel& shown() const { return shown_; }
+  const std::vector<RecordedNote>& notes() const { return notes_; }
+  int beeps() const { return beeps_; }
+  int shows() const { return shows_; }  // how often show() was called
+  // "start", "stop", "suspend", "resume" in the order they happened.
+  const std::vector<std::string>& events() const { return events_; }
+
+ private:
+  struct ScriptedKey {
+    Bytes key;
+    LocalMs at;
+  };
+  bool keyAvailable() const;
+
+  std::deque<ScriptedKey> keys_;
+  LocalMs now_;
+  LocalMs lastKeyAt_;  // when a key was last read (or the start): the idle limit counts from it
+  ScreenModel shown_;
+  std::vector<RecordedNote> notes_;
+  std::vector<std::string> events_;
+  int beeps_ = 0;
+  int shows_ = 0;
+  bool interactive_ = true;
+};
+
+}  // namespace zentab

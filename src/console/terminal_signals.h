@@ -1,0 +1,20 @@
+// Gives the terminal back when a signal ends the process: the ending signals (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT) and the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL)
+// restore the saved terminal modes, reset the output, and end the process with the same
+// signal so that its exit status tells what happened.
+#pragma once
+
+#include <string_view>
+
+namespace zentab::terminal_signals {
+
+// Saves the modes of standard input and output (where they are terminals) and installs the
+// handlers. Call before ncurses takes the terminal, so that it leaves these signals to us.
+void install();
+// The bytes written to standard output before the process ends by a signal (attributes off,
+// keypad off, cursor shown, cursor below the screen). Empty while nothing needs resetting.
+void setResetText(std::string_view text);
+// Puts back the handlers that were there before install().
+void uninstall();
+
+}  // namespace zentab::terminal_signals

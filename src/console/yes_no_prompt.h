@@ -1,0 +1,19 @@
+// The yes/no question on row 24.
+#pragma once
+
+#include "app/bytes.h"
+#include "console/console.h"
+
+namespace zentab {
+
+struct YesNoPrompt {
+  Bytes promptYesText;  // the question showing "[y]"
+  Bytes promptNoText;   // the same question showing "[n]"
+  Bytes shownText;
+  Bytes answer;  // "Yes" or "No"
+};
+
+// Asks the question; the last key read is left in `lastKey`.
+void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey);
+
+}  // namespace zentab

@@ -1,0 +1,200 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "app/failure.h"
+#include "app/sjis.h"
+#include "dosfs/host_errors.h"
+#include "dosfs/text_writer.h"
+
+namespace zentab {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr size_t kBufferBytes = 64 * 1024;
+constexpr int kMaxLinks = 40;  // as the kernel allows
+
+Bytes noteFor(const Bytes& name) {
+  return sjis("ファイル ") + name + sjis(" に書き込むとき");
+}
+
+Bytes displayName(const fs::path& hostPath) {
+  return utf8ToCp932(hostPath.string()).value_or(hostPath.string());
+}
+
+// The file that a chain of symbolic links names, which need not exist yet.
+fs::path followLinks(fs::path path, const Bytes& note) {
+  for (int hops = 0;; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    if (hops == kMaxLinks) throw Failure(err::kPathNotFound, note);
+    fs::path target = fs::read_symlink(path, error);
+    if (error) throwHostError(error.value(), note, HostAct::kWrite);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+}
+
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0644 & ~mask;
+}
+
+void writeAll(int fd, const char* data, size_t size, const Bytes& note) {
+  while (size > 0) {
+    ssize_t count = ::write(fd, data, size);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      throwHostError(errno, note, HostAct::kWrite);
+    }
+    data += count;
+    size -= static_cast<size_t>(count);
+  }
+}
+
+fs::path directoryOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Closes its descriptor on every way out, a failing constructor included.
+struct Descriptor {
+  int value = -1;
+  Descriptor() = default;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (value >= 0) ::close(value);
+  }
+};
+
+// Removes the temporary file unless it has become the target.
+struct TemporaryName {
+  fs::path path;
+  bool kept = false;
+  TemporaryName() = default;
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+  ~TemporaryName() {
+    if (!kept && !path.empty()) ::unlink(path.c_str());
+  }
+};
+
+}  // namespace
+
+struct AtomicFileWriter::State {
+  Bytes note;
+  fs::path target;
+  TemporaryName temporary;  // no path when the target is written in place
+  Descriptor fd;
+  bool committed = false;
+  std::string pending;
+
+  State(const fs::path& hostPath, Bytes noteIn) : note(std::move(noteIn)) {
+    target = followLinks(hostPath, note);
+    struct stat info {};
+    bool existing = ::stat(target.c_str(), &info) == 0;
+    if (existing && !S_ISREG(info.st_mode)) {
+      // A device or a pipe cannot be replaced by a file; it takes the bytes itself.
+      openInPlace();
+      return;
+    }
+    // The directory may let us replace a file that we may not write; that file stays.
+    if (existing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      throwHostError(errno, note, HostAct::kWrite);
+    }
+    // A leading period keeps the half-written file out of every DOS listing.
+    std::string pattern = (directoryOf(target) / ".zentab-XXXXXX").string();
+    fd.value = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd.value < 0) throwHostError(errno, note, HostAct::kWrite);
+    temporary.path = pattern;
+    if (existing && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())) {
+      // Only root may give the file back to its owner; anyone else's copy stays theirs.
+      if (::fchown(fd.value, info.st_uid, info.st_gid) != 0 && errno != EPERM) {
+        throwHostError(errno, note, HostAct::kWrite);
+      }
+    }
+    if (::fchmod(fd.value, existing ? (info.st_mode & 07777) : newFileMode()) != 0) {
+      throwHostError(errno, note, HostAct::kWrite);
+    }
+    pending.reserve(kBufferBytes);
+  }
+
+  void openInPlace() {
+    do {
+      fd.value = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    } while (fd.value < 0 && errno == EINTR);
+    if (fd.value < 0) throwHostError(errno, note, HostAct::kWrite);
+  }
+
+  void write(std::string_view bytes) {
+    if (committed) throw Failure(err::kDeviceError, note);
+    if (pending.size() + bytes.size() > kBufferBytes) flush();
+    if (bytes.size() >= kBufferBytes) {
+      writeAll(fd.value, bytes.data(), bytes.size(), note);
+    } else {
+      pending.append(bytes);
+    }
+  }
+
+  void flush() {
+    writeAll(fd.value, pending.data(), pending.size(), note);
+    pending.clear();
+  }
+
+  void commit() {
+    if (committed) return;
+    flush();
+    if (temporary.path.empty()) {
+      committed = true;
+      return;
+    }
+    if (::fsync(fd.value) != 0) throwHostError(errno, note, HostAct::kWrite);
+    int closing = std::exchange(fd.value, -1);
+    if (::close(closing) != 0 && errno != EINTR) throwHostError(errno, note, HostAct::kWrite);
+    if (::rename(temporary.path.c_str(), target.c_str()) != 0) {
+      throwHostError(errno, note, HostAct::kWrite);
+    }
+    temporary.kept = true;
+    committed = true;
+    syncDirectory();
+  }
+
+  // Makes the rename itself durable; the new file is complete either way, so a directory
+  // that cannot be synchronised is no failure.
+  void syncDirectory() const {
+    int directory = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    ::fsync(directory);
+    ::close(directory);
+  }
+};
+
+AtomicFileWriter::AtomicFileWriter(const DosFileSystem& fs, const Bytes& dosPath) {
+  Bytes note = noteFor(dosPath);
+  state_ = std::make_unique<State>(fs.hostPath(dosPath, note), note);
+}
+
+AtomicFileWriter::AtomicFileWriter(const fs::path& hostPath)
+    : state_(std::make_unique<State>(hostPath, noteFor(displayName(hostPath)))) {}
+
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::write(std::string_view bytes) {
+  state_->write(bytes);
+}
+
+void AtomicFileWriter::writeLine(std::string_view line) {
+  state_->write(line);
+  state_->write("\r\n");
+}
+
+void AtomicFileWriter::commit() {
+  state_->commit();
+}
+
+}  // namespace zentab

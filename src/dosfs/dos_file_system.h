@@ -1,0 +1,63 @@
+// DOS paths over the host's file system: "\" and "/" separate parts, "X:" is the host
+// directory named by ZENTAB_DRIVE_X, names are CP932 inside and UTF-8 on the host, and every
+// part is looked up without regard to the case of ASCII letters.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/bytes.h"
+#include "app/environment.h"
+
+namespace zentab {
+
+struct DirectoryEntry {
+  Bytes name;       // CP932, ASCII letters in upper case, 1-8 bytes
+  Bytes extension;  // CP932, upper case, 0-3 bytes
+  bool directory = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  std::filesystem::path hostPath;
+};
+
+class DosFileSystem {
+ public:
+  // `currentDirectory` is the host directory that relative paths start from.
+  DosFileSystem(const Environment& environment, std::filesystem::path currentDirectory);
+
+  const std::filesystem::path& currentDirectory() const { return currentDirectory_; }
+
+  // The host path of a DOS path. Every directory part must exist (found case-insensitively),
+  // else Failure(err::kPathNotFound); so must a drive. The last part is the existing entry
+  // that matches it, or the name as written when there is none.
+  std::filesystem::path hostPath(const Bytes& dosPath) const;
+  // The same, with `where` as the note of the failure (what the caller was doing).
+  std::filesystem::path hostPath(const Bytes& dosPath, const Bytes& where) const;
+  // The same lookup without a failure: nullopt where hostPath would fail.
+  std::optional<std::filesystem::path> findHostPath(const Bytes& dosPath) const;
+
+  // Whether the DOS path names an existing directory (or any existing entry); never fail.
+  bool isDirectory(const Bytes& dosPath) const;
+  bool exists(const Bytes& dosPath) const;
+
+  // The entries of a directory that DOS can see (8.3 names convertible to CP932), plus "."
+  // and "..", in the host's order. Failure(err::kPathNotFound) when it does not exist.
+  std::vector<DirectoryEntry> listDirectory(const Bytes& dosPath) const;
+
+  // True when a DOS name (one part, no path) is a valid 8.3 name.
+  static bool isDosName(const Bytes& name);
+
+ private:
+  struct Resolution {
+    std::filesystem::path path;
+    int error = 0;  // 0, or the error number hostPath fails with
+  };
+  Resolution resolve(const Bytes& dosPath) const;
+
+  const Environment& environment_;
+  std::filesystem::path currentDirectory_;
+};
+
+}  // namespace zentab

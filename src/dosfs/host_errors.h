@@ -1,0 +1,17 @@
+// How the host's errno values map to the program's error numbers.
+#pragma once
+
+#include "app/bytes.h"
+#include "app/failure.h"
+
+namespace zentab {
+
+// What the program was doing when the host refused: a missing name means a missing file when
+// it is read, and a missing directory when a file is created there.
+enum class HostAct { kRead, kWrite };
+
+// The error number for a failed open, read or write.
+int errorNumberFor(int errnoValue, HostAct act = HostAct::kRead);
+[[noreturn]] void throwHostError(int errnoValue, Bytes where, HostAct act = HostAct::kRead);
+
+}  // namespace zentab

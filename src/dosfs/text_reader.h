@@ -1,0 +1,39 @@
+// Reads a text file by the program's conventions: a line ends at CR, a LF right after the CR
+// belongs to the line end, any other LF is part of the line, NUL bytes are dropped, and the
+// text ends at the physical end or at the first Ctrl-Z. Buffered; the file is closed when the
+// reader goes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/bytes.h"
+#include "dosfs/dos_file_system.h"
+
+namespace zentab {
+
+class TextReader {
+ public:
+  // Opens for reading; failures map to the error numbers (53, 76, 75, 70, 57 ...).
+  TextReader(const DosFileSystem& fs, const Bytes& dosPath);
+  explicit TextReader(const std::filesystem::path& hostPath);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // True when the text has ended (physical end or Ctrl-Z).
+  bool atEnd();
+  // The next line without its line end; Failure(err::kPastEnd) at the end. A line longer
+  // than `limit` bytes keeps its first `limit` bytes; the rest of it is skipped.
+  Bytes readLine(size_t limit = static_cast<size_t>(-1));
+  // Byte-level access for the configuration's item reader (NULs already dropped).
+  // -1 at the end of the text.
+  int peekByte();
+  int getByte();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zentab

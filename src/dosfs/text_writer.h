@@ -1,0 +1,33 @@
+// Writes a whole file and puts it in place atomically: the bytes go to a temporary file in the
+// target's directory, which replaces the target only on commit(). Without commit() (a
+// failure, an exception) the target stays as it was and the temporary file is removed. A
+// symbolic link is followed to the file it names; a target that is not a regular file (a
+// device, a pipe) is written in place.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/bytes.h"
+#include "dosfs/dos_file_system.h"
+
+namespace zentab {
+
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter(const DosFileSystem& fs, const Bytes& dosPath);
+  explicit AtomicFileWriter(const std::filesystem::path& hostPath);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  void write(std::string_view bytes);
+  void writeLine(std::string_view line);  // the line, then CR LF
+  void commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zentab

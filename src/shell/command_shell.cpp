@@ -1,0 +1,135 @@
+// runCommand: one command line, its commands run in order with byte buffers between them, as
+// DOS ran pipes through temporary files. The output of the last command goes to the file of
+// a redirection or else to the screen; built-ins write theirs to the console, external
+// programs to the terminal itself.
+#include "shell/command_shell.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/failure.h"
+#include "dosfs/host_errors.h"
+#include "dosfs/text_writer.h"
+#include "shell/builtins.h"
+#include "shell/command_failure.h"
+#include "shell/command_line.h"
+#include "shell/dos_path_parts.h"
+#include "shell/external_program.h"
+
+namespace zentab {
+
+namespace {
+
+// A short note on what was being run, for the error report: the line's first word.
+Bytes commandNote(std::string_view line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return {};
+  size_t end = at;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && end - at < 40) {
+    end += characterLength(line, end);
+  }
+  return Bytes(line.substr(at, end - at));
+}
+
+void printOutput(Console& console, std::string_view output) {
+  size_t start = 0;
+  for (size_t at = 0; at < output.size(); ++at) {
+    char byte = output[at];
+    if (byte != '\r' && byte != '\n') continue;
+    console.printLine(output.substr(start, at - start));
+    if (byte == '\r' && at + 1 < output.size() && output[at + 1] == '\n') ++at;
+    start = at + 1;
+  }
+  if (start < output.size()) console.print(output.substr(start));
+}
+
+int appendToFile(const DosFileSystem& fs, const Bytes& target, std::string_view bytes,
+                 const MessageSink& message) {
+  auto path = fs.hostPath(target);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  while (error == 0 && !bytes.empty()) {
+    ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) {
+      error = errno;
+    } else {
+      bytes.remove_prefix(static_cast<size_t>(wrote));
+    }
+  }
+  if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return 0;
+  message(errorMessage(errorNumberFor(error, HostAct::kWrite)) + " - " + target);
+  return 1;
+}
+
+}  // namespace
+
+CommandShell::CommandShell(Console& console, DosFileSystem& fs, const Environment& environment)
+    : console_(console), fs_(fs), environment_(environment) {}
+
+int CommandShell::runCommand(const Bytes& line) {
+  history_.push_back(line);
+  if (line.size() > kMaxLineBytes) throw Failure(err::kBadArgument, commandNote(line));
+  const MessageSink message = [this](std::string_view text) { console_.printLine(text); };
+  const auto reportFailure = [&](const Failure& failure) { message(failure.message()); };
+
+  CommandLine parsed = parseCommandLine(line);
+  if (!parsed.valid) {
+    message("Syntax error");
+    return 1;
+  }
+  bool redirected = parsed.redirection != Redirection::None;
+  Bytes piped;
+  int status = 0;
+  for (size_t index = 0; index < parsed.stages.size(); ++index) {
+    const auto& words = parsed.stages[index];
+    bool last = index + 1 == parsed.stages.size();
+    bool toConsole = last && !redirected;
+    Bytes output;
+    if (const Builtin* builtin = findBuiltin(words.front())) {
+      std::vector<Bytes> arguments(words.begin() + 1, words.end());
+      BuiltinContext context{fs_, arguments, piped, output, message};
+      status = runBuiltin(*builtin, context);
+      if (toConsole) printOutput(console_, output);
+    } else {
+      std::optional<ExternalCommand> command;
+      status = runReportingFailure(
+          [&] {
+            command = prepareExternal(fs_, environment_, words);
+            return 0;
+          },
+          reportFailure);
+      if (status == 0 && !command) {
+        message("Bad command or file name - " + words.front());
+        status = kNotFoundStatus;
+      }
+      if (command) {
+        ExternalStreams streams{index > 0 ? &piped : nullptr, toConsole ? nullptr : &output};
+        status = runExternal(console_, fs_, environment_, *command, streams, message);
+      }
+    }
+    piped = std::move(output);
+  }
+
+  if (parsed.redirection == Redirection::Replace) {
+    int written = runReportingFailure(
+        [&] {
+          AtomicFileWriter writer(fs_, parsed.target);
+          writer.write(piped);
+          writer.commit();
+          return 0;
+        },
+        reportFailure);
+    if (written != 0) status = written;
+  } else if (parsed.redirection == Redirection::Append) {
+    int written = runReportingFailure(
+        [&] { return appendToFile(fs_, parsed.target, piped, message); }, reportFailure);
+    if (written != 0) status = written;
+  }
+  return status;
+}
+
+}  // namespace zentab

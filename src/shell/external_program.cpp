@@ -1,0 +1,257 @@
+#include "shell/external_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "app/failure.h"
+#include "app/sjis.h"
+#include "shell/dos_path_parts.h"
+
+namespace zentab {
+
+namespace {
+
+const char* const kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// Whatever keeps a program from being started for lack of resources is lack of memory to
+// the user; anything else about it is a bad argument.
+[[noreturn]] void throwCannotStart(int error, const std::string& name) {
+  bool resources = error == ENOMEM || error == EAGAIN || error == EMFILE || error == ENFILE;
+  throw Failure(resources ? err::kOutOfMemory : err::kBadArgument,
+                utf8ToCp932(name).value_or(name));
+}
+
+bool isExecutableFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string lowerAscii(std::string text) {
+  for (char& byte : text) {
+    if (byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
+  }
+  return text;
+}
+
+std::string hostText(const Bytes& word) {
+  return cp932ToUtf8(word).value_or(word);
+}
+
+// Only "\" marks a DOS path among arguments: "/" starts options and host paths alike.
+bool isDosPathArgument(const Bytes& word) {
+  return startsWithDrive(word) || holdsBackslash(word);
+}
+
+UniqueFd memoryFile(const char* name, const std::string& program) {
+  UniqueFd fd(memfd_create(name, MFD_CLOEXEC));
+  if (fd.get() < 0) throwCannotStart(errno, program);
+  return fd;
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& program) {
+  while (!bytes.empty()) {
+    ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) throwCannotStart(errno, program);
+    bytes.remove_prefix(static_cast<size_t>(wrote));
+  }
+  lseek(fd, 0, SEEK_SET);
+}
+
+Bytes readAll(int fd) {
+  Bytes result;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.append(buffer, static_cast<size_t>(got));
+  }
+  return result;
+}
+
+// While a program has the terminal, Ctrl-C and Ctrl-\ are meant for it, not for the program
+// that waits for it (as system() does it).
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &savedInterrupt_);
+    sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~InterruptsIgnored() {
+    sigaction(SIGINT, &savedInterrupt_, nullptr);
+    sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction savedInterrupt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+// Between fork and execve only async-signal-safe calls: everything is prepared before.
+[[noreturn]] void startChild(const char* program, char* const* argv, char* const* envp,
+                             const char* directory, int input, int output, int report) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGINT, &standard, nullptr);
+  sigaction(SIGQUIT, &standard, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  bool ready = (input < 0 || dup2(input, STDIN_FILENO) >= 0) &&
+               (output < 0 || dup2(output, STDOUT_FILENO) >= 0) && chdir(directory) == 0;
+  if (ready) execve(program, argv, envp);
+  int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(kNotFoundStatus);
+}
+
+int waitFor(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return kNotStartedStatus;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return kNotStartedStatus;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> findOnPath(const Environment& environment,
+                                                const std::string& name) {
+  std::string path = environment.get("PATH").value_or(kDefaultPath);
+  for (const std::string& candidate : {name, lowerAscii(name)}) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t end = path.find(':', start);
+      if (end == std::string::npos) end = path.size();
+      std::string directory = path.substr(start, end - start);
+      // An empty entry would mean whatever directory the process happens to be in.
+      if (!directory.empty() && isExecutableFile(std::filesystem::path(directory) / candidate)) {
+        return std::filesystem::path(directory) / candidate;
+      }
+      start = end + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ExternalCommand> prepareExternal(const DosFileSystem& fs,
+                                               const Environment& environment,
+                                               const std::vector<Bytes>& words) {
+  ExternalCommand command;
+  const Bytes& name = words.at(0);
+  if (holdsPathSeparator(name) || startsWithDrive(name)) {
+    command.program = fs.hostPath(name);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(command.program, ignored)) return std::nullopt;
+    command.arguments.push_back(command.program.string());
+  } else {
+    auto found = findOnPath(environment, hostText(name));
+    if (!found) return std::nullopt;
+    command.program = *found;
+    command.arguments.push_back(hostText(name));
+  }
+  for (size_t at = 1; at < words.size(); ++at) {
+    const Bytes& word = words[at];
+    command.arguments.push_back(isDosPathArgument(word) ? fs.hostPath(word).string()
+                                                        : hostText(word));
+  }
+  return command;
+}
+
+int runExternal(Console& console, const DosFileSystem& fs, const Environment& environment,
+                const ExternalCommand& command, ExternalStreams streams,
+                const MessageSink& message) {
+  const std::string& name = command.arguments.at(0);
+  std::vector<char*> argv;
+  for (const std::string& argument : command.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = environment.entries();
+  std::vector<char*> envp;
+  for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+  std::string directory = fs.currentDirectory().string();
+
+  UniqueFd input;
+  if (streams.input != nullptr) {
+    input = memoryFile("zentab-input", name);
+    writeAll(input.get(), *streams.input, name);
+  }
+  UniqueFd output = streams.output != nullptr ? memoryFile("zentab-output", name) : UniqueFd();
+  int reportPipe[2];
+  if (pipe2(reportPipe, O_CLOEXEC) != 0) throwCannotStart(errno, name);
+  UniqueFd reportRead(reportPipe[0]);
+  UniqueFd reportWrite(reportPipe[1]);
+
+  int startError = 0;
+  int status = console.withTerminalHandedOver([&] {
+    InterruptsIgnored interrupts;
+    pid_t child = fork();
+    if (child < 0) throwCannotStart(errno, name);
+    if (child == 0) {
+      startChild(command.program.c_str(), argv.data(), envp.data(), directory.c_str(), input.get(),
+                 output.get(), reportWrite.get());
+    }
+    reportWrite.reset();
+    ssize_t got;
+    do {
+      got = read(reportRead.get(), &startError, sizeof startError);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof startError)) startError = 0;
+    return waitFor(child);
+  });
+  if (startError == ENOMEM || startError == E2BIG) {
+    throw Failure(err::kOutOfMemory, utf8ToCp932(name).value_or(name));
+  }
+  if (startError != 0) {
+    message("Cannot run - " + utf8ToCp932(name).value_or(name) + ": " + std::strerror(startError));
+    return kNotStartedStatus;
+  }
+  if (streams.output != nullptr) *streams.output += readAll(output.get());
+  return status;
+}
+
+}  // namespace zentab

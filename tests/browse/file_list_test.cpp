@@ -1,0 +1,171 @@
+#include "browse/file_list.h"
+
+#include <gtest/gtest.h>
+
+#include "app/sjis.h"
+#include "browse_fixture.h"
+#include "console/tune.h"
+
+namespace zentab::test {
+namespace {
+
+// The listing line in UPFILE.TMP that starts with `start`.
+Bytes listingLine(const ProgramHarness& harness, const Bytes& start) {
+  Bytes listing = harness.dir.read("TMP/UPFILE.TMP");
+  for (size_t at = 0; at < listing.size();) {
+    size_t end = listing.find('\r', at);
+    Bytes line = listing.substr(at, end - at);
+    if (line.rfind(start, 0) == 0) return line;
+    if (end == Bytes::npos) break;
+    at = end + 2;
+  }
+  return {};
+}
+
+std::vector<Bytes> listedNames(const Program& program) {
+  std::vector<Bytes> names;
+  for (int i = 0; i < program.fileCount; ++i) names.push_back(program.files[i].substr(0, 12));
+  return names;
+}
+
+TEST(FileList, KeepsLinesWhoseFirstOccurrenceBeginsAtByteTen) {
+  struct Case {
+    const char* upExt;
+    std::vector<Bytes> listed;
+  };
+  const Case cases[] = {
+      {"TXT", {"ABC00001.TXT", "ABC00002.UP ", "REPLY   .TXT"}},
+      {"", {"ABC00002.UP "}},
+      // A shorter upExt matches the longer extensions that begin with it.
+      {"T", {"ABC00001.TXT", "ABC00002.UP ", "ABC00006.TX ", "REPLY   .TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("upExt ") + c.upExt);
+    ProgramHarness harness;
+    writeConfig(harness, c.upExt);
+    for (const char* name : {"ABC00001.TXT", "ABC00002.UP", "TXTA.TXT", "SETUP.UP", "ABC00003.UPX",
+                             "MEMO.DOC", "ABC00006.TX", "DATA.TX"}) {
+      writeReply(harness, name, "x\r\n");
+    }
+    harness.dir.makeDirectory("UP/REPLY.TXT");  // a sub-directory passes like a file
+    EXPECT_EQ(harness.run(), -1);
+    EXPECT_EQ(listedNames(harness.program), c.listed);
+    EXPECT_TRUE(harness.program.files[static_cast<size_t>(harness.program.fileCount)].empty());
+  }
+}
+
+TEST(FileList, AnEntryIsItsListingLineWithAPeriodAtByteNine) {
+  ProgramHarness harness;
+  writeConfig(harness);
+  writeReply(harness, "ABC00012.UP", "x\r\n");
+  EXPECT_EQ(harness.run(), -1);
+  Bytes line = listingLine(harness, "ABC00012 UP ");
+  ASSERT_GT(line.size(), 12u);
+  line[8] = '.';
+  EXPECT_EQ(harness.program.files[0], line);
+  EXPECT_EQ(harness.program.files[0].substr(0, 12), "ABC00012.UP ");
+  EXPECT_EQ(harness.shell.history().front(), "DIR A:\\UP|SORT>A:\\TMP\\UPFILE.TMP");
+}
+
+TEST(FileList, LastPageAndRowFollowTheCount) {
+  struct Case {
+    int files, count, lastPage, lastRow;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0}, {20, 20, 0, 19}, {21, 21, 1, 0}, {100, 100, 4, 19}, {103, 100, 4, 19}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files);
+    ProgramHarness harness;
+    writeConfig(harness);
+    writeSeries(harness, c.files);
+    EXPECT_EQ(harness.run(), -1);
+    const Program& program = harness.program;
+    EXPECT_EQ(program.fileCount, c.count);
+    EXPECT_EQ(program.state.lastListPage, c.lastPage);
+    EXPECT_EQ(program.state.lastListRow, c.lastRow);
+    EXPECT_EQ(program.files[static_cast<size_t>(c.count - 1)].substr(0, 12),
+              seriesName(c.count - 1));
+    EXPECT_TRUE(program.files[static_cast<size_t>(c.count)].empty());
+  }
+}
+
+TEST(FileList, ARebuildWithFewerFilesEmptiesTheSlotsBehindTheList) {
+  ProgramHarness harness;
+  writeConfig(harness);
+  writeSeries(harness, 5);
+  EXPECT_EQ(harness.run(), -1);
+  ASSERT_EQ(harness.program.fileCount, 5);
+
+  std::filesystem::remove(harness.dir / "UP/ABC00001.TXT");
+  std::filesystem::remove(harness.dir / "UP/ABC00004.TXT");
+  ASSERT_TRUE(buildFileList(harness.program));
+  EXPECT_EQ(listedNames(harness.program),
+            (std::vector<Bytes>{"ABC00002.TXT", "ABC00003.TXT", "ABC00005.TXT"}));
+  for (size_t slot = 3; slot < kFileSlots; ++slot) EXPECT_TRUE(harness.program.files[slot].empty());
+  EXPECT_EQ(harness.program.state.lastListRow, 2);
+}
+
+class NoResponseFile : public ::testing::Test {
+ protected:
+  NoResponseFile() {
+    writeConfig(harness);
+    writeReply(harness, "MEMO.DOC", "x\r\n");
+  }
+  ProgramHarness harness;
+};
+
+TEST_F(NoResponseFile, ShowsTheMessagePlaysTheTuneAndEnds) {
+  EXPECT_EQ(harness.run(), 0);
+  EXPECT_EQ(harness.text(2).find("[[[ ZENTAB.EXE Ver.2.1 by Pelko V. ]]]"), 7u);
+  EXPECT_TRUE(rowBlank(harness, 4));
+  EXPECT_EQ(harness.text(5), "ファイル・リストを読み込みます。");
+  EXPECT_EQ(harness.colourAt(5, 1), 7);
+  EXPECT_TRUE(rowBlank(harness, 6));
+  EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
+  for (int row = 8; row <= 25; ++row) EXPECT_TRUE(rowBlank(harness, row)) << "row " << row;
+
+  const auto expected = parseTune("T240 o2 P2 P8 L4 B- L12 FEF L4 G-FP4AB -");
+  const auto& notes = harness.device.notes();
+  ASSERT_EQ(notes.size(), expected.size());
+  LocalMs at = notes.front().at;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(notes[i].frequencyHz, expected[i].frequencyHz);
+    EXPECT_EQ(notes[i].soundMs, expected[i].soundMs);
+    EXPECT_EQ(notes[i].at, at);
+    at += expected[i].soundMs + expected[i].silentMs;
+  }
+  EXPECT_EQ(notes.back().frequencyHz, expected.back().frequencyHz);
+  EXPECT_NEAR(harness.device.now() - notes.back().at, 1000, 50);
+}
+
+TEST_F(NoResponseFile, AKeyEndsThePauseEarly) {
+  LocalMs lastNoteAt = 0;
+  {
+    ProgramHarness measured;
+    writeConfig(measured);
+    EXPECT_EQ(measured.run(), 0);
+    ASSERT_FALSE(measured.device.notes().empty());
+    lastNoteAt = measured.device.notes().back().at;
+  }
+  harness.device.addKey("x", lastNoteAt + 300);
+  EXPECT_EQ(harness.run(), 0);
+  ASSERT_FALSE(harness.device.notes().empty());
+  EXPECT_EQ(harness.device.notes().back().at, lastNoteAt);
+  EXPECT_NEAR(harness.device.now() - lastNoteAt, 300, 50);
+}
+
+TEST_F(NoResponseFile, WithTheRewritePendingTheLoadingMessageIsLeftOut) {
+  harness.console.takeConsole();
+  harness.program.settings.upDir = "A:\\UP";
+  harness.program.settings.upExt = "TXT";
+  harness.program.settings.tmpDir = "A:\\TMP\\";
+  harness.program.upExtPending = true;
+  EXPECT_FALSE(buildFileList(harness.program));
+  EXPECT_TRUE(rowBlank(harness, 5));
+  EXPECT_EQ(harness.text(6), "未アップのレス・ファイルはありません。(^^;");
+  EXPECT_EQ(harness.program.fileCount, 0);
+}
+
+}  // namespace
+}  // namespace zentab::test

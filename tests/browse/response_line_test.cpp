@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "browse/file_list.h"
+#include "browse/viewer.h"
+
+namespace zentab {
+namespace {
+
+struct LineCase {
+  const char* line;
+  const char* upExt;
+  bool kept;
+};
+
+TEST(ResponseLine, FirstOccurrenceMustBeginAtByteTen) {
+  const LineCase cases[] = {
+      {"ABC00012 UP          812 95-03-21  12:34", "TXT", true},
+      {"ABC00012 TXT         812 95-03-21  12:34", "TXT", true},
+      {"TXTA     TXT         812 95-03-21  12:34", "TXT", false},  // TXT first at byte 1
+      {"SETUP    UP          812 95-03-21  12:34", "TXT", false},  // "UP " first at byte 4
+      {"ABC00012 UPX         812 95-03-21  12:34", "TXT", false},  // UP needs its blank
+      {"ABC00012 TXT         812 95-03-21  12:34", "", false},     // empty upExt: nothing
+      {"ABC00012 UP          812 95-03-21  12:34", "", true},
+      {"ABC00012 TXT         812 95-03-21  12:34", "T", true},      // a prefix matches longer ones
+      {"ABC00012 TXT         812 95-03-21  12:34", "txt", false},   // bytes, case matters
+      {"REPLY    TXT     <DIR>     95-03-21  12:34", "TXT", true},  // directories pass too
+      {".            <DIR>     95-03-21  12:34", "TXT", false},
+      {" Directory of A:\\UP", "UP", false},
+      {"ABC00012 UP", "TXT", false},  // no blank after UP
+      {"", "TXT", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.upExt);
+    EXPECT_EQ(isResponseLine(c.line, c.upExt), c.kept);
+  }
+}
+
+TEST(EntryFileName, DropsThePaddingOfBothFields) {
+  EXPECT_EQ(entryFileName("ABC     .UP       12 95-03-21"), "ABC.UP");
+  EXPECT_EQ(entryFileName("ABC00012.UP "), "ABC00012.UP");
+  EXPECT_EQ(entryFileName("ABC00012.TXT      812"), "ABC00012.TXT");
+  EXPECT_EQ(entryFileName("A       .T  "), "A.T");
+}
+
+}  // namespace
+}  // namespace zentab

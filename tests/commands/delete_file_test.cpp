@@ -1,0 +1,137 @@
+// K in the viewer: the question, the deletion, the renumbering and the list afterwards.
+#include "commands/commands_fixture.h"
+
+namespace zentab::test {
+namespace {
+
+class DeleteFile : public CommandsTest {
+ protected:
+  // Response files whose text is their own name, so that a rename shows in the content.
+  void files(const std::vector<std::string>& names) {
+    for (const auto& name : names) writeResponse(name, name + "\r\n");
+  }
+  // Opens the file at `index` in the viewer, deletes it, and quits from the list screen.
+  void deleteAt(int index, const Bytes& answer = "y") {
+    h.keys({kEnter});
+    for (int i = 0; i < index; ++i) h.keys({kRight});
+    h.keys({key("k"), answer, kEsc, key("y")});
+  }
+};
+
+TEST_F(DeleteFile, DeletesAndRenumbersTheLaterFilesOfTheSeries) {
+  writeConfig();
+  files({"ABC00001.TXT", "ABC00002.TXT", "ABC00003.TXT", "ABC00004.TXT", "ABC00005.TXT"});
+  deleteAt(2);
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(),
+            (std::vector<Bytes>{"DEL A:\\UP\\ABC00003.TXT", "REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
+                                "REN A:\\UP\\ABC00005.TXT ABC00004.TXT"}));
+  EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");
+  EXPECT_EQ(response("ABC00004.TXT"), "ABC00005.TXT\r\n");
+  EXPECT_FALSE(hasResponse("ABC00005.TXT"));
+  EXPECT_EQ(h.program.fileCount, 4);
+  EXPECT_TRUE(h.program.files[4].empty());
+  // The list opens on the file that took the deleted one's place.
+  EXPECT_EQ(h.program.state.current, 2);
+  EXPECT_NE(h.text(25).find("[  3/  4]  < ABC00003.TXT"), std::string::npos) << h.text(25);
+}
+
+TEST_F(DeleteFile, CountsDownAcrossADigitBorrow) {
+  writeConfig();
+  std::vector<std::string> names;
+  for (int n = 1; n <= 12; ++n)
+    names.push_back("ABC000" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".TXT");
+  files(names);
+  deleteAt(9);
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(),
+            (std::vector<Bytes>{"DEL A:\\UP\\ABC00010.TXT", "REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
+                                "REN A:\\UP\\ABC00012.TXT ABC00011.TXT"}));
+  EXPECT_EQ(response("ABC00010.TXT"), "ABC00011.TXT\r\n");
+  EXPECT_EQ(response("ABC00011.TXT"), "ABC00012.TXT\r\n");
+  for (int n = 1; n <= 9; ++n) {
+    std::string name = "ABC0000" + std::to_string(n) + ".TXT";
+    EXPECT_EQ(response(name), name + "\r\n");
+  }
+  EXPECT_FALSE(hasResponse("ABC00012.TXT"));
+}
+
+TEST_F(DeleteFile, ASeriesOfBothExtensionsKeepsEachFilesOwnExtension) {
+  writeConfig();
+  files({"ABC00001.UP", "ABC00002.TXT", "ABC00003.UP", "ABC00004.TXT"});
+  deleteAt(0);
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(),
+            (std::vector<Bytes>{"DEL A:\\UP\\ABC00001.UP ", "REN A:\\UP\\ABC00002.TXT ABC00001.TXT",
+                                "REN A:\\UP\\ABC00003.UP  ABC00002.UP ",
+                                "REN A:\\UP\\ABC00004.TXT ABC00003.TXT"}));
+  EXPECT_EQ(response("ABC00001.TXT"), "ABC00002.TXT\r\n");
+  EXPECT_EQ(response("ABC00002.UP"), "ABC00003.UP\r\n");
+  EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");
+  EXPECT_EQ(h.program.state.current, 0);
+}
+
+TEST_F(DeleteFile, ANumberStillCarriedByTheOtherExtensionRenamesNothing) {
+  writeConfig();
+  files({"ABC00003.TXT", "ABC00003.UP", "ABC00004.TXT"});
+  deleteAt(0);
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"DEL A:\\UP\\ABC00003.TXT"}));
+  EXPECT_TRUE(hasResponse("ABC00003.UP"));
+  EXPECT_TRUE(hasResponse("ABC00004.TXT"));
+}
+
+TEST_F(DeleteFile, OtherSeriesAndDigitsOutsideTheNameAreNeverRenamed) {
+  writeConfig();
+  files({"1.TXT", "2.TXT", "22.TXT", "A2.TXT", "AB2X.TXT"});
+  writeResponse("B.TXT", "12");  // its size column reads 2
+  deleteAt(0);
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"DEL A:\\UP\\1.TXT", "REN A:\\UP\\2.TXT 1.TXT"}));
+  for (const char* name : {"1.TXT", "22.TXT", "A2.TXT", "AB2X.TXT", "B.TXT"}) {
+    EXPECT_TRUE(hasResponse(name)) << name;
+  }
+}
+
+TEST_F(DeleteFile, TheLastFileOfTheListLeavesTheCursorOnTheNewLastFile) {
+  writeConfig();
+  files({"ABC00001.TXT", "ABC00002.TXT", "ABC00003.TXT"});
+  deleteAt(2);
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"DEL A:\\UP\\ABC00003.TXT"}));
+  EXPECT_EQ(h.program.state.current, 1);
+  EXPECT_EQ(h.program.fileCount, 2);
+  EXPECT_TRUE(h.program.files[2].empty());
+  EXPECT_NE(h.text(25).find("[  2/  2]  < ABC00002.TXT"), std::string::npos) << h.text(25);
+}
+
+TEST_F(DeleteFile, TheOnlyFileEndsTheProgramWithTheNoFileMessage) {
+  writeConfig();
+  files({"ABC00001.TXT"});
+  h.keys({kEnter, key("K"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_FALSE(hasResponse("ABC00001.TXT"));
+  EXPECT_NE(rowWith("未アップのレス・ファイルはありません。(^^;"), 0);
+}
+
+TEST_F(DeleteFile, TheQuestionNamesTheFileAndNoOrEscapeChangesNothing) {
+  writeConfig();
+  files({"ABC00001.UP", "ABC00002.UP"});
+  h.keys({kEnter, key("k"), key("n"), key("k"), kEsc, key("\xC9")});
+  ASSERT_EQ(h.run(), -1);  // waiting for the third answer
+
+  EXPECT_EQ(h.text(24), "    ABC00001.UP を削除しますか？ ([y]/n)");
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_TRUE(hasResponse("ABC00001.UP"));
+  EXPECT_EQ(h.text(4), "ABC00001.UP");
+}
+
+}  // namespace
+}  // namespace zentab::test

@@ -1,0 +1,130 @@
+// W in the viewer: the copy into TMP, the editor, the copy back, and the next file.
+#include "commands/commands_fixture.h"
+
+namespace zentab::test {
+namespace {
+
+class EditFile : public CommandsTest {
+ protected:
+  void SetUp() override {
+    writeResponse("ABC00001.TXT", crlfLines({"#1 first", "old text"}));
+    writeResponse("ABC00002.TXT", crlfLines({"#2 second"}));
+    // The test editor replaces the working copy and notes what it was given.
+    script("ED.SH",
+           "printf 'edited\\r\\n' > \"$1\"; echo \"$1\" >> " + (h.dir / "EDITED").string());
+  }
+};
+
+TEST_F(EditFile, EditsAWorkingCopyCopiesItBackAndShowsTheNextFile) {
+  writeConfig();
+  h.keys({kEnter, key("w"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(response("ABC00001.TXT"), "edited\r\n");
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"COPY A:\\UP\\ABC00001.TXT A:\\TMP\\",
+                                                "A:\\ED.SH A:\\TMP\\ABC00001.TXT",
+                                                "COPY A:\\TMP\\ABC00001.TXT A:\\UP"}));
+  EXPECT_EQ(h.program.state.current, 1);
+  EXPECT_EQ(h.text(4), "#2 second");
+  EXPECT_NE(h.text(25).find("[  2/  2]  < ABC00002.TXT"), std::string::npos) << h.text(25);
+  EXPECT_NE(h.text(2).find("ZENTAB.EXE"), std::string::npos);
+}
+
+TEST_F(EditFile, TheLastFileLeadsToTheFirstAndATwoLetterExtensionKeepsItsBlank) {
+  writeResponse("ABC00003.UP", crlfLines({"#3 third"}));
+  Config config;
+  std::string log = (h.dir / "LOG").string();
+  config.fepOn = "A:\\FEPON.SH";
+  config.fepOff = "A:\\FEPOFF.SH";
+  script("FEPON.SH", "echo on >> " + log);
+  script("FEPOFF.SH", "echo off >> " + log);
+  script("ED.SH", "echo edit >> " + log + "; printf 'new\\r\\n' > \"$1\"");
+  writeConfig(config);
+  h.keys({kEnter, kRight, kRight, key("W"), key("Q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(),
+            (std::vector<Bytes>{"COPY A:\\UP\\ABC00003.UP  A:\\TMP\\", "A:\\FEPON.SH",
+                                "A:\\ED.SH A:\\TMP\\ABC00003.UP ", "A:\\FEPOFF.SH",
+                                "COPY A:\\TMP\\ABC00003.UP  A:\\UP"}));
+  EXPECT_EQ(h.dir.read("LOG"), "on\nedit\noff\n");
+  EXPECT_EQ(response("ABC00003.UP"), "new\r\n");
+  EXPECT_EQ(h.program.state.current, 0);
+  EXPECT_EQ(h.text(4), "#1 first");
+}
+
+TEST_F(EditFile, AFailedFirstCopyNeverCopiesAStaleWorkingCopyBack) {
+  // The copy program refuses to copy out of the response directory; copying back works.
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH", "case \"$1\" in */UP/*) echo 'cannot copy' >&2; exit 1;; esac; cp \"$1\" \"$2\"");
+  writeConfig(config);
+  h.dir.write("TMP/ABC00001.TXT", "stale\r\n");
+  h.keys({kEnter, key("w"), key("x"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+  EXPECT_FALSE(h.dir.exists("EDITED"));
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"A:\\CP.SH A:\\UP\\ABC00001.TXT A:\\TMP\\"}));
+  // The viewer shows the same file again, from its first page, under a fresh header.
+  EXPECT_EQ(h.program.state.current, 0);
+  EXPECT_EQ(h.text(4), "#1 first");
+  EXPECT_NE(h.text(2).find("ZENTAB.EXE"), std::string::npos);
+}
+
+TEST_F(EditFile, AFailedFirstCopyLeavesTheInterpretersMessageUntilAKeyIsPressed) {
+  writeConfig();
+  // A directory in the working copy's place makes the built-in COPY fail.
+  h.dir.makeDirectory("TMP/ABC00001.TXT");
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);  // waiting for the key
+
+  int prompt = rowWith("何かキーを押してください");
+  ASSERT_NE(prompt, 0);
+  EXPECT_EQ(h.text(prompt).rfind("何かキーを押してください", 0), 0u) << h.text(prompt);
+  EXPECT_EQ(commandLines().size(), 1u);
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+}
+
+struct EditorCase {
+  const char* what;
+  bool visual;
+  bool editor;
+  const char* edited;  // what the chosen editor writes
+};
+
+class UsersEditor : public EditFile, public ::testing::WithParamInterface<EditorCase> {};
+
+TEST_P(UsersEditor, AnEmptyEditorSettingEditsWithVisualThenEditorThenVi) {
+  const EditorCase& c = GetParam();
+  Config config;
+  config.editor = "";
+  writeConfig(config);
+  script("VIS.SH", "printf 'visual\\r\\n' > \"$1\"");
+  script("EDI.SH", "printf 'editor\\r\\n' > \"$1\"");
+  script("bin/vi", "printf 'vi\\r\\n' > \"$1\"");
+  h.environment.unset("VISUAL");
+  h.environment.unset("EDITOR");
+  if (c.visual) h.environment.set("VISUAL", (h.dir / "VIS.SH").string());
+  if (c.editor) h.environment.set("EDITOR", (h.dir / "EDI.SH").string());
+  h.environment.set("PATH",
+                    (h.dir / "bin").string() + ":" + h.environment.get("PATH").value_or(""));
+  h.keys({kEnter, key("w"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(response("ABC00001.TXT"), Bytes(c.edited) + "\r\n");
+  ASSERT_EQ(commandLines().size(), 3u);
+  Bytes expected = c.visual   ? (h.dir / "VIS.SH").string()
+                   : c.editor ? (h.dir / "EDI.SH").string()
+                              : "vi";
+  EXPECT_EQ(commandLines()[1], expected + " A:\\TMP\\ABC00001.TXT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, UsersEditor,
+                         ::testing::Values(EditorCase{"visual", true, true, "visual"},
+                                           EditorCase{"editor", false, true, "editor"},
+                                           EditorCase{"vi", false, false, "vi"}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+}  // namespace
+}  // namespace zentab::test

@@ -1,0 +1,110 @@
+// R on the list or in the viewer: the scan, the question and the one rename of all working
+// files to the upload extension.
+#include "commands/commands_fixture.h"
+
+namespace zentab::test {
+namespace {
+
+class UpExtRewrite : public CommandsTest {};
+
+const std::string kQuestion = "アップ用拡張子に書き換えますか？ ([y]/n)";
+
+TEST_F(UpExtRewrite, WithoutAWorkingFileTheListComesBackWithoutAQuestion) {
+  writeConfig();
+  writeResponse("ABC00001.UP", "one\r\n");
+  writeResponse("ABC00002.UP", "two\r\n");
+  // Had R asked, ESC would answer it and the script would run out on the list screen.
+  h.keys({kDown, key("r"), kEsc, key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_FALSE(h.program.upExtPending);
+  EXPECT_EQ(h.program.state.current, 1);
+  EXPECT_EQ(h.program.state.lastViewPage, -1);
+}
+
+TEST_F(UpExtRewrite, WithoutAWorkingFileTheViewerReloadsItsFileFromTheFirstPage) {
+  writeConfig();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 25; ++i) lines.push_back("line " + std::to_string(i));
+  writeResponse("ABC00001.UP", crlfLines(lines));
+  h.keys({kEnter, kDown, key("\xBD"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_EQ(h.program.state.page, 0);
+  EXPECT_EQ(h.text(4), "line 1");
+  EXPECT_EQ(h.text(25).rfind("**More**", 0), 0u) << h.text(25);
+}
+
+TEST_F(UpExtRewrite, YesRenamesRebuildsTheListAndAsksToQuit) {
+  writeConfig();
+  writeResponse("ABC00001.TXT", "one\r\n");
+  writeResponse("ABC00002.UP", "two\r\n");
+  writeResponse("ABC00003.TXT", "three\r\n");
+  h.keys({key("R"), key("y")});
+  ASSERT_EQ(h.run(), -1);  // at the quit question
+  EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\*.TXT *.UP"}));
+  for (const char* name : {"ABC00001.UP", "ABC00002.UP", "ABC00003.UP"}) {
+    EXPECT_TRUE(hasResponse(name)) << name;
+  }
+  EXPECT_EQ(h.program.fileCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.program.files[static_cast<size_t>(i)].substr(9, 3), "UP ") << i;
+  }
+}
+
+TEST_F(UpExtRewrite, NoOnTheQuitQuestionShowsTheRebuiltList) {
+  writeConfig();
+  writeResponse("ABC00001.TXT", "one\r\n");
+  writeResponse("ABC00002.TXT", "two\r\n");
+  h.keys({kDown, key("r"), kEnter, key("n"), kEsc, key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_NE(rowWith("ABC00001.UP"), 0);
+  EXPECT_NE(rowWith("ABC00002.UP"), 0);
+  EXPECT_EQ(rowWith("ABC00001.TXT"), 0);
+  EXPECT_EQ(h.program.state.current, 1);
+}
+
+TEST_F(UpExtRewrite, AFileWhoseUploadNameIsTakenKeepsItsWorkingExtension) {
+  writeConfig();
+  writeResponse("ABC00001.TXT", "working\r\n");
+  writeResponse("ABC00001.UP", "ready\r\n");
+  writeResponse("ABC00002.TXT", "two\r\n");
+  h.keys({key("r"), key("y"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(response("ABC00001.TXT"), "working\r\n");
+  EXPECT_EQ(response("ABC00001.UP"), "ready\r\n");
+  EXPECT_EQ(response("ABC00002.UP"), "two\r\n");
+  EXPECT_EQ(h.program.fileCount, 3);
+  EXPECT_EQ(h.program.files[0].substr(0, 12), "ABC00001.TXT");
+}
+
+// Answering No keeps the flag set, so a list build after a delete shows no loading message:
+// the no-file ending then puts its message right under the empty row 5.
+TEST_F(UpExtRewrite, NoKeepsTheFlagSoTheNextListBuildShowsNoLoadingMessage) {
+  writeConfig();
+  writeResponse("ABC00001.TXT", "one\r\n");
+  h.keys({key("r"), key("n"), kEnter, key("k"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_TRUE(h.program.upExtPending);
+  EXPECT_EQ(h.text(5), "");
+  EXPECT_EQ(h.text(6), "未アップのレス・ファイルはありません。(^^;");
+}
+
+TEST_F(UpExtRewrite, WithoutAScanTheSameListBuildShowsItsLoadingMessage) {
+  writeConfig();
+  writeResponse("ABC00001.TXT", "one\r\n");
+  h.keys({kEnter, key("k"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(h.text(5), "ファイル・リストを読み込みます。");
+  EXPECT_EQ(h.text(7), "未アップのレス・ファイルはありません。(^^;");
+}
+
+}  // namespace
+}  // namespace zentab::test

@@ -1,0 +1,159 @@
+// P in the viewer: the upload PAD file, record by record, and what leaves it alone.
+#include <filesystem>
+
+#include "commands/commands_fixture.h"
+
+namespace zentab::test {
+namespace {
+
+class UploadPad : public CommandsTest {
+ protected:
+  Bytes pad() const { return h.dir.read("PAD/UPLOAD.PAD"); }
+  // Opens the first file, writes the PAD and quits.
+  void writePad() { h.keys({kEnter, key("p"), kEnter, key("y")}); }
+};
+
+TEST_F(UploadPad, WritesARecordWithTheBoardTheSubBoardAndTheMessageNumber) {
+  writeConfig();
+  writeResponse("ABC00001.UP", crlfLines({"#123 件名です", "本文の一行目", "", "本文の三行目"}));
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(pad(), crlfLines({"*WR", "NEWS.5,123", "#123 件名です", "本文の一行目", "",
+                              "本文の三行目", ".."}));
+  EXPECT_EQ(h.program.fileCount, 1);
+}
+
+TEST_F(UploadPad, TheNumberTextAndTheTextLinesFollowTheFirstLine) {
+  writeConfig();
+  writeResponse("ABC00001.UP", crlfLines({"#12 34", "a"}));
+  writeResponse("ABC00002.UP", crlfLines({"#12,34", "b"}));
+  writeResponse("ABC00003.UP", crlfLines({"# -7", "c"}));
+  writeResponse("ABC00004.UP", crlfLines({"no number", "d"}));
+  writeResponse("ABC00005.UP", crlfLines({"42 without a mark", "e"}));
+  writeResponse("ABC00006.UP", "#9 alone");  // one line, no line end
+  writeResponse("ABC00007.UP", crlfLines({"alone"}));
+  writeResponse("ABC00008.UP", "");
+  writeResponse("ABC00009.UP", "#1.5\r\nlf\nin a line\r\nend\x1A after Ctrl-Z\r\n");
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(pad(), crlfLines({"*WR", "NEWS.5,1234", "#12 34",   "a",
+                              "..",  //
+                              "*WR", "NEWS.5,12",   "#12,34",   "b",
+                              "..",  //
+                              "*WR", "NEWS.5,7",    "# -7",     "c",
+                              "..",                                    //
+                              "*WR", "NEWS.5,0",    "d",        "..",  //
+                              "*WR", "NEWS.5,42",   "e",        "..",  //
+                              "*WR", "NEWS.5,9",    "#9 alone", "..",  //
+                              "*WR", "NEWS.5,0",    "..",              //
+                              "*WR", "NEWS.5,0",    "..",              //
+                              "*WR", "NEWS.5,1.5",  "#1.5",     "lf\nin a line",
+                              "end", ".."}));
+}
+
+TEST_F(UploadPad, ACodeInSeveralItemsGetsARecordForEachInTableOrder) {
+  Config config;
+  config.menu = {"menu1", "1", "News", "NEWS", "a,ABC 5", "b,XYZ 6", "",
+                 // an item without a code hides the items after it
+                 "menu2", "2", "Chat", "CHAT", "a,ABC 2", "no comma", "c,QQQ 3", "",
+                 // a block without a board name hides the blocks after it
+                 "menu3", "3", "Empty", "", "a,RRR 1", "",  //
+                 "menu4", "4", "Hidden", "HIDE", "a,RRR 1", "", "menuE"};
+  writeConfig(config);
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writeResponse("QQQ00001.UP", crlfLines({"#2"}));
+  writeResponse("RRR00001.UP", crlfLines({"#3"}));
+  writeResponse("XYZ00001.UP", crlfLines({"#4"}));
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(pad(), crlfLines({"*WR", "NEWS.5,1", "#1", "..",  //
+                              "*WR", "CHAT.2,1", "#1", "..",  //
+                              "*WR", "NEWS.6,4", "#4", ".."}));
+}
+
+TEST_F(UploadPad, AnEmptyTableGivesAnEmptyFileAndStillAsksToQuit) {
+  Config config;
+  config.menu = {"menuE"};
+  writeConfig(config);
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  h.keys({kEnter, key("p"), key("y")});
+  ASSERT_EQ(h.run(), -1);  // at the quit question
+
+  EXPECT_EQ(pad(), "");
+  EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
+}
+
+TEST_F(UploadPad, AFileCodeThatNoItemCarriesGivesAnEmptyFile) {
+  writeConfig();
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  writeResponse("XYZ00001.UP", crlfLines({"#1"}));
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+  EXPECT_EQ(pad(), "");
+}
+
+TEST_F(UploadPad, AWorkingFileInTheListAsksTheRewritesQuestionInstead) {
+  writeConfig();
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writeResponse("ABC00002.TXT", crlfLines({"#2"}));
+  h.keys({kEnter, key("\xBE")});
+  ASSERT_EQ(h.run(), -1);
+
+  EXPECT_EQ(h.text(24), "    アップ用拡張子に書き換えますか？ ([y]/n)");
+  EXPECT_EQ(pad(), "old\r\n");
+}
+
+TEST_F(UploadPad, NoLeavesThePadFileAndReloadsTheViewedFile) {
+  writeConfig();
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 25; ++i) lines.push_back("#" + std::to_string(i));
+  writeResponse("ABC00001.UP", crlfLines(lines));
+  h.keys({kEnter, kDown, key("P"), key("n"), key("p"), kEsc, key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(pad(), "old\r\n");
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_EQ(h.program.state.page, 0);
+  EXPECT_EQ(h.text(4), "#1");
+}
+
+TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
+  writeConfig();
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writeResponse("ABC00002.UP", crlfLines({"#2"}));
+  writeResponse("ABC00003.UP", crlfLines({"#3"}));
+  // The editor removes a listed file behind the list's back; the viewer goes on to file 2.
+  script("ED.SH", "rm -f " + (h.dir / "UP" / "ABC00003.UP").string());
+  h.keys({kEnter, key("w"), key("p"), key("y")});
+  keyAfterTheErrorReportsPause();
+  ASSERT_EQ(h.run(), 1);
+
+  EXPECT_NE(rowWith("ファイルが見つかりません(ERR=53)"), 0);
+  EXPECT_EQ(pad(), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "PAD"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(UploadPad, AListedDirectoryStopsTheProgramAndLeavesThePreviousPadWhole) {
+  writeConfig();
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  h.dir.makeDirectory("UP/ABC00002.UP");
+  h.keys({kEnter, key("p"), kEnter});
+  keyAfterTheErrorReportsPause();
+  ASSERT_EQ(h.run(), 1);
+
+  EXPECT_NE(rowWith("パス名が不適切です(ERR=75)"), 0);
+  EXPECT_EQ(pad(), "old\r\n");
+}
+
+}  // namespace
+}  // namespace zentab::test

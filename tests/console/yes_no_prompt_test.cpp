@@ -1,0 +1,72 @@
+#include "console/yes_no_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include "app/sjis.h"
+#include "console/keys.h"
+#include "console/script_device.h"
+
+namespace zentab {
+namespace {
+
+struct Case {
+  std::vector<Bytes> keys;
+  const char* answer;
+  bool showsNo;  // the "[n]" text on screen at the end
+};
+
+class AskYesNo : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AskYesNo, AnswersAsTheKeysSay) {
+  ScriptDevice device;
+  Console console(device);
+  console.takeConsole();
+  console.locate(24, 1);
+  console.print(Bytes(60, '#'));
+  YesNoPrompt prompt;
+  prompt.promptYesText = sjis("終了しますか？ ([y]/n)");
+  prompt.promptNoText = sjis("終了しますか？ (y/[n])");
+  Bytes lastKey;
+  device.addKeys(GetParam().keys);
+  askYesNo(console, prompt, lastKey);
+  EXPECT_EQ(prompt.answer, GetParam().answer);
+  EXPECT_EQ(lastKey, GetParam().keys.back());
+  EXPECT_EQ(device.keysLeft(), 0u);
+  const Bytes& shown = GetParam().showsNo ? prompt.promptNoText : prompt.promptYesText;
+  Bytes row = console.screen().rowText(24);
+  EXPECT_EQ(row.substr(0, 4), "####");
+  EXPECT_EQ(row.substr(4, 40), shown + Bytes(40 - shown.size(), ' '));
+  EXPECT_EQ(row.substr(44, 10), "##########");
+  EXPECT_EQ(console.screen().cell(24, 5).colour, 6);
+}
+
+const Bytes kKanaNo = keys::kKanaN;
+const Bytes kKanaYes = keys::kKanaY;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskYesNo,
+    ::testing::Values(
+        Case{{keys::kReturn}, "Yes", false}, Case{{keys::kLeft, keys::kReturn}, "No", true},
+        Case{{keys::kRight, keys::kReturn}, "No", true},
+        Case{{keys::kLeft, keys::kRight, keys::kReturn}, "Yes", false}, Case{{"y"}, "Yes", false},
+        Case{{"Y"}, "Yes", false}, Case{{keys::kKanaY}, "Yes", false},
+        Case{{keys::kLeft, "y"}, "Yes", true}, Case{{"n"}, "No", false}, Case{{"N"}, "No", false},
+        Case{{keys::kKanaN}, "No", false}, Case{{keys::kEscape}, "No", false},
+        Case{{keys::kLeft, keys::kRight, keys::kEscape}, "No", false},
+        Case{{keys::kUp, keys::kRollUp, "x", "Q", keys::kReturn}, "Yes", false},
+        Case{{keys::kLeft, keys::kDown, "a", keys::kRollDown, keys::kReturn}, "No", true}));
+
+TEST(AskYesNoPrompt, StartsFromYesEveryTime) {
+  ScriptDevice device;
+  Console console(device);
+  YesNoPrompt prompt{"Q [y]", "Q [n]", "", ""};
+  Bytes lastKey;
+  device.addKeys({keys::kLeft, keys::kReturn, keys::kReturn});
+  askYesNo(console, prompt, lastKey);
+  EXPECT_EQ(prompt.answer, "No");
+  askYesNo(console, prompt, lastKey);
+  EXPECT_EQ(prompt.answer, "Yes");
+}
+
+}  // namespace
+}  // namespace zentab

@@ -1,0 +1,256 @@
+#include "shell/command_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "app/failure.h"
+#include "app/sjis.h"
+#include "console/console.h"
+#include "console/script_device.h"
+#include "shell_fixture.h"
+
+namespace zentab::test {
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Writes its arguments one a line, and where it ran, into files of its working directory.
+    writeScript(dir / "bin" / "show",
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.out; pwd > pwd.out");
+    writeScript(dir / "bin" / "wrap", "echo begin; cat; echo end");
+    writeScript(dir / "bin" / "hello", "echo hello");
+    writeScript(dir / "bin" / "fail3", "exit 3");
+    writeScript(dir / "bin" / "killed", "kill -TERM $$");
+  }
+
+  bool screenShows(const Bytes& text) const {
+    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+      if (console.screen().rowText(row).find(text) != Bytes::npos) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> argumentsSeen() const {
+    std::vector<std::string> lines;
+    Bytes text = dir.read("args.out");
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != Bytes::npos; start = end + 1) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+  }
+
+  TempDir dir;
+  Environment environment = shellEnvironment(dir);
+  DosFileSystem fs{environment, dir.path()};
+  ScriptDevice device;
+  Console console{device};
+  CommandShell shell{console, fs, environment};
+};
+
+std::vector<Bytes> crlfLinesOf(const Bytes& text) {
+  std::vector<Bytes> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != Bytes::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "a line without CR LF";
+  return lines;
+}
+
+bool unsignedLess(const Bytes& a, const Bytes& b) {
+  int order = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  return order != 0 ? order < 0 : a.size() < b.size();
+}
+
+TEST_F(ShellTest, SortedListingIntoAFileWithOrWithoutBlanks) {
+  dir.write("UP/ABC00012.TXT", "12");
+  dir.write("UP/abc00002.txt", "2");
+  dir.write("UP/ABC00011.UP", "11");
+  dir.write("UP/" + std::string("表.TXT"), "kanji with a 5C second byte");
+  dir.makeDirectory("UP/SUB");
+  std::vector<Bytes> firstEntries;
+  for (const char* line :
+       {"DIR A:\\UP|SORT>A:\\TMP\\UPFILE.TMP", "DIR A:\\UP | SORT > A:\\TMP\\UPFILE.TMP",
+        "dir a:\\up|sort >a:\\tmp\\upfile.tmp"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(shell.runCommand(line), 0);
+    Bytes listing = dir.read("TMP/UPFILE.TMP");
+    auto lines = crlfLinesOf(listing);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), unsignedLess));
+    std::vector<Bytes> entries;
+    for (const Bytes& entry : lines) {
+      if (entry.size() >= 10 && entry[9] != ' ') entries.push_back(entry);
+    }
+    EXPECT_EQ(entries.size(), 4u);
+    ASSERT_GE(entries.size(), 4u);
+    EXPECT_EQ(entries[0].substr(0, 12), "ABC00002 TXT");
+    EXPECT_EQ(entries[1].substr(0, 12), "ABC00011 UP ");
+    EXPECT_EQ(entries[2].substr(0, 12), "ABC00012 TXT");
+    EXPECT_EQ(entries[3].substr(0, 12), sjis("表") + "       TXT");
+    if (firstEntries.empty()) firstEntries = entries;
+    EXPECT_EQ(entries, firstEntries);
+  }
+  EXPECT_TRUE(device.events().empty()) << "built-ins never take the terminal";
+}
+
+TEST_F(ShellTest, ADirectoryNameWithAPipeOrBackslashAsSecondByte) {
+  // ポ is 83 7C and ソ is 83 5C.
+  dir.write("ポソ/ABC00001.TXT", "x");
+  EXPECT_EQ(shell.runCommand("DIR A:\\" + sjis("ポソ") + "|SORT>A:\\TMP\\UPFILE.TMP"), 0);
+  EXPECT_NE(dir.read("TMP/UPFILE.TMP").find("ABC00001 TXT"), Bytes::npos);
+  EXPECT_EQ(shell.runCommand("REN A:\\" + sjis("ポソ") + "\\*.TXT *.UP"), 0);
+  EXPECT_TRUE(dir.exists("ポソ/ABC00001.UP"));
+}
+
+TEST_F(ShellTest, ALineOver124BytesIsRefusedBeforeAnythingRuns) {
+  dir.write("UP/X.TXT", "x");
+  Bytes del = "DEL A:\\UP\\X.TXT";
+  Bytes tooLong = del + Bytes(CommandShell::kMaxLineBytes + 1 - del.size(), ' ');
+  ASSERT_EQ(tooLong.size(), 125u);
+  try {
+    shell.runCommand(tooLong);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), err::kBadArgument);
+  }
+  EXPECT_TRUE(dir.exists("UP/X.TXT"));
+
+  Bytes longest = del + Bytes(CommandShell::kMaxLineBytes - del.size(), ' ');
+  EXPECT_EQ(shell.runCommand(longest), 0);
+  EXPECT_FALSE(dir.exists("UP/X.TXT"));
+  EXPECT_EQ(shell.history(), (std::vector<Bytes>{tooLong, longest}));
+}
+
+TEST_F(ShellTest, ExternalProgramsGetHostPathsForDosPathsAndOtherWordsUnchanged) {
+  dir.write("UP/ABC.TXT", "x");
+  Bytes line = "SHOW a:\\up\\abc.txt word A:\\UP\\NEW.TXT -x /opt/z UP\\ABC.TXT " + sjis("ポ");
+  EXPECT_EQ(shell.runCommand(line), 0);
+  auto up = (dir / "UP").string();
+  EXPECT_EQ(argumentsSeen(), (std::vector<std::string>{up + "/ABC.TXT", "word", up + "/NEW.TXT",
+                                                       "-x", "/opt/z", up + "/ABC.TXT", "ポ"}));
+  EXPECT_EQ(dir.read("pwd.out"), dir.path().string() + "\n");
+  EXPECT_EQ(device.events(), (std::vector<std::string>{"suspend", "resume"}));
+
+  // By its DOS path, the directory found in any case.
+  EXPECT_EQ(shell.runCommand("A:\\BIN\\SHOW one"), 0);
+  EXPECT_EQ(argumentsSeen(), std::vector<std::string>{"one"});
+}
+
+TEST_F(ShellTest, ShellSyntaxReachesTheProgramAsOnePlainArgument) {
+  Bytes word = "x;$(touch${IFS}MADE1)`touch${IFS}MADE2`&&touch${IFS}MADE3";
+  EXPECT_EQ(shell.runCommand("SHOW " + word), 0);
+  EXPECT_EQ(argumentsSeen(), std::vector<std::string>{word});
+  for (const char* made : {"MADE1", "MADE2", "MADE3"}) {
+    EXPECT_FALSE(dir.exists(made));
+    EXPECT_FALSE(std::filesystem::exists(made));
+  }
+}
+
+TEST_F(ShellTest, AMissingProgramLeavesAMessageAndTheProgramGoesOn) {
+  EXPECT_NE(shell.runCommand("NOSUCHPROGRAM arg"), 0);
+  EXPECT_TRUE(screenShows("Bad command or file name - NOSUCHPROGRAM"));
+  EXPECT_NE(shell.runCommand("A:\\BIN\\NOPE"), 0);
+  EXPECT_NE(shell.runCommand("A:\\NODIR\\NOPE"), 0);
+  // An argument that names no possible path keeps the program from running at all.
+  EXPECT_NE(shell.runCommand("SHOW Q:\\X A:\\NODIR\\X"), 0);
+  EXPECT_FALSE(dir.exists("args.out"));
+  EXPECT_TRUE(device.events().empty());
+  EXPECT_EQ(shell.runCommand("SHOW still running"), 0);
+}
+
+TEST_F(ShellTest, ExitStatusesComeBack) {
+  EXPECT_EQ(shell.runCommand("FAIL3"), 3);
+  EXPECT_EQ(shell.runCommand("KILLED"), 128 + 15);
+  EXPECT_EQ(shell.runCommand("DEL A:\\UP\\NONE.TXT"), 1);
+  EXPECT_TRUE(screenShows("File not found"));
+}
+
+TEST_F(ShellTest, PipesAndRedirectionsThroughExternalPrograms) {
+  dir.write("UP/ABC00012.TXT", "12");
+  EXPECT_EQ(shell.runCommand("DIR A:\\UP|WRAP|SORT>A:\\OUT.TXT"), 0);
+  Bytes out = dir.read("OUT.TXT");
+  auto lines = crlfLinesOf(out);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), unsignedLess));
+  for (const char* line : {"begin", "end", "Directory of A:\\UP"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  EXPECT_NE(out.find("ABC00012 TXT"), Bytes::npos);
+
+  // Last and not redirected: the program reads the pipe and writes where it likes.
+  writeScript(dir / "bin" / "count", "wc -l > count.out");
+  EXPECT_EQ(shell.runCommand("SORT|COUNT"), 0);
+  EXPECT_EQ(dir.read("count.out"), "0\n");
+  EXPECT_EQ(shell.runCommand("DIR A:\\UP\\*.TXT|COUNT"), 0);
+  EXPECT_EQ(dir.read("count.out"), "5\n");  // volume, directory, one file, two summaries
+
+  EXPECT_EQ(shell.runCommand("HELLO > A:\\HELLO.TXT"), 0);
+  EXPECT_EQ(shell.runCommand("HELLO>>A:\\HELLO.TXT"), 0);
+  EXPECT_EQ(dir.read("HELLO.TXT"), "hello\nhello\n");
+  EXPECT_EQ(shell.runCommand("HELLO>A:\\HELLO.TXT"), 0);
+  EXPECT_EQ(dir.read("HELLO.TXT"), "hello\n");
+
+  EXPECT_NE(shell.runCommand("HELLO > A:\\NODIR\\X.TXT"), 0);
+  EXPECT_TRUE(screenShows(errorMessage(err::kPathNotFound)));
+  EXPECT_FALSE(dir.exists("NODIR"));
+}
+
+TEST_F(ShellTest, BuiltinOutputAndMessagesGoToTheConsole) {
+  dir.write("UP/ABC00012.TXT", "12");
+  EXPECT_EQ(shell.runCommand("DIR A:\\UP"), 0);
+  EXPECT_TRUE(screenShows("Directory of A:\\UP"));
+  EXPECT_TRUE(screenShows("ABC00012 TXT"));
+  EXPECT_EQ(shell.runCommand("COPY A:\\UP\\ABC00012.TXT A:\\TMP\\"), 0);
+  EXPECT_TRUE(screenShows("1 file(s) copied"));
+  EXPECT_NE(shell.runCommand("DIR A:\\UP | | SORT"), 0);
+  EXPECT_TRUE(screenShows("Syntax error"));
+  EXPECT_EQ(shell.runCommand("   "), 0);
+}
+
+// The command lines the program builds, with upDir A:\UP, tmpDir A:\TMP\, the copy command
+// COPY, the editor EDIT and the input-method commands FEPON and FEPOFF.
+TEST_F(ShellTest, TheProgramsCommandLines) {
+  writeScript(dir / "bin" / "edit", "printf 'edited\\r\\n' >> \"$1\"");
+  writeScript(dir / "bin" / "fepon", "echo on >> fep.log");
+  writeScript(dir / "bin" / "fepoff", "echo off >> fep.log");
+  dir.write("UP/ABC00001.TXT", "first\r\n");
+  dir.write("UP/ABC00002.TXT", "second\r\n");
+  dir.write("UP/ABC00003.UP", "third\r\n");
+  dir.write("UP/ABC00004.TXT", "fourth\r\n");
+
+  EXPECT_EQ(shell.runCommand("DIR A:\\UP|SORT>A:\\TMP\\UPFILE.TMP"), 0);
+  Bytes listing = dir.read("TMP/UPFILE.TMP");
+  EXPECT_LT(listing.find("ABC00001 TXT"), listing.find("ABC00003 UP "));
+
+  EXPECT_EQ(shell.runCommand("COPY A:\\UP\\ABC00001.TXT A:\\TMP\\"), 0);
+  EXPECT_EQ(dir.read("TMP/ABC00001.TXT"), "first\r\n");
+  EXPECT_EQ(shell.runCommand("FEPON"), 0);
+  EXPECT_EQ(shell.runCommand("EDIT A:\\TMP\\ABC00001.TXT"), 0);
+  EXPECT_EQ(shell.runCommand("FEPOFF"), 0);
+  EXPECT_EQ(dir.read("fep.log"), "on\noff\n");
+  EXPECT_EQ(shell.runCommand("COPY A:\\TMP\\ABC00001.TXT A:\\UP"), 0);
+  EXPECT_EQ(dir.read("UP/ABC00001.TXT"), "first\r\nedited\r\n");
+
+  EXPECT_EQ(shell.runCommand("DEL A:\\UP\\ABC00001.TXT"), 0);
+  EXPECT_FALSE(dir.exists("UP/ABC00001.TXT"));
+  EXPECT_EQ(shell.runCommand("REN A:\\UP\\ABC00002.TXT ABC00001.TXT"), 0);
+  EXPECT_EQ(shell.runCommand("REN A:\\UP\\ABC00003.UP  ABC00002.UP "), 0);
+  EXPECT_EQ(dir.read("UP/ABC00001.TXT"), "second\r\n");
+  EXPECT_EQ(dir.read("UP/ABC00002.UP"), "third\r\n");
+
+  EXPECT_EQ(shell.runCommand("REN A:\\UP\\*.TXT *.UP"), 0);
+  EXPECT_EQ(dir.read("UP/ABC00001.UP"), "second\r\n");
+  EXPECT_EQ(dir.read("UP/ABC00004.UP"), "fourth\r\n");
+  EXPECT_FALSE(dir.exists("UP/ABC00004.TXT"));
+
+  // An empty TMP setting: the copy goes to the current directory.
+  EXPECT_EQ(shell.runCommand("COPY A:\\UP\\ABC00004.UP  "), 0);
+  EXPECT_EQ(dir.read("ABC00004.UP"), "fourth\r\n");
+}
+
+}  // namespace
+}  // namespace zentab::test

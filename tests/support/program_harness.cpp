@@ -1,0 +1,54 @@
+#include "support/program_harness.h"
+
+#include "app/main_flow.h"
+#include "app/sjis.h"
+
+namespace zentab::test {
+
+Bytes sj(std::string_view utf8) { return sjis(utf8); }
+
+Bytes crlfLines(const std::vector<std::string>& utf8Lines) {
+  Bytes body;
+  for (const auto& line : utf8Lines) body += sjis(line) + "\r\n";
+  return body;
+}
+
+namespace {
+Environment harnessEnvironment(const TempDir& dir) {
+  Environment environment = Environment::fromProcess();
+  environment.set("ZENTAB_DRIVE_A", dir.path().string());
+  environment.set("TMP", "A:\\TMP\\");
+  dir.makeDirectory("TMP");
+  return environment;
+}
+}  // namespace
+
+ProgramHarness::ProgramHarness()
+    : environment(harnessEnvironment(dir)),
+      device(),
+      console(device),
+      fs(environment, dir.path()),
+      shell(console, fs, environment),
+      program(console, fs, shell, environment) {}
+
+int ProgramHarness::run() {
+  try {
+    return runProgram(program);
+  } catch (const ScriptExhausted&) {
+    return -1;
+  }
+}
+
+Bytes ProgramHarness::row(int row) const { return device.shown().rowText(row); }
+
+std::string ProgramHarness::text(int row) const {
+  auto utf8 = cp932ToUtf8(this->row(row)).value_or("<not CP932>");
+  while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
+  return utf8;
+}
+
+int ProgramHarness::colourAt(int row, int column) const {
+  return device.shown().cell(row, column).colour;
+}
+
+}  // namespace zentab::test

@@ -1,0 +1,47 @@
+// The whole program in-process on the script device, against real files in a temporary
+// directory. Drive A: is the directory itself and TMP is "A:\TMP\".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/environment.h"
+#include "app/program.h"
+#include "console/console.h"
+#include "console/script_device.h"
+#include "dosfs/dos_file_system.h"
+#include "shell/command_shell.h"
+#include "support/temp_dir.h"
+
+namespace zentab::test {
+
+// Runs of CP932 text from UTF-8, for expectations.
+Bytes sj(std::string_view utf8);
+// A file body from lines, each ended with CR LF, UTF-8 converted to CP932.
+Bytes crlfLines(const std::vector<std::string>& utf8Lines);
+
+class ProgramHarness {
+ public:
+  ProgramHarness();
+
+  TempDir dir;
+  Environment environment;
+  ScriptDevice device;
+  Console console;
+  DosFileSystem fs;
+  CommandShell shell;
+  Program program;
+
+  // Runs the whole program (start-up included). Gives back its exit status, or -1 when the
+  // key script ran out while the program still waited for a key.
+  int run();
+  void keys(const std::vector<Bytes>& keys) { device.addKeys(keys); }
+
+  // The screen as last shown: a row's bytes, the same row as UTF-8 (right blanks trimmed),
+  // and the colour of one cell.
+  Bytes row(int row) const;
+  std::string text(int row) const;
+  int colourAt(int row, int column) const;
+};
+
+}  // namespace zentab::test
