@@ -29,7 +29,9 @@ inline Bytes midText(std::string_view text, int start, int length = -1) {
   return Bytes(piece);
 }
 
-inline Bytes leftText(std::string_view text, int length) { return midText(text, 1, length); }
+inline Bytes leftText(std::string_view text, int length) {
+  return midText(text, 1, length);
+}
 
 // A Shift-JIS lead byte starts a double-byte character together with the byte after it.
 inline bool isLeadByte(unsigned char byte) {

@@ -3,10 +3,13 @@
 // "null" one) swallow data at once.
 #include <alsa/asoundlib.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -27,7 +30,16 @@ constexpr std::int16_t kAmplitude = 6000;
 
 class AlsaBeeper : public Beeper {
  public:
-  explicit AlsaBeeper(snd_pcm_t* pcm) : pcm_(pcm), thread_([this] { run(); }) {}
+  explicit AlsaBeeper(snd_pcm_t* pcm) : pcm_(pcm) {
+    // Signals from outside belong to the main thread: a resize has to wake its poll, and the
+    // ending signals restore the terminal there. Faults still reach the thread that has them.
+    sigset_t quiet, previous;
+    sigfillset(&quiet);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&quiet, fault);
+    pthread_sigmask(SIG_BLOCK, &quiet, &previous);
+    thread_ = std::thread([this] { run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
 
   ~AlsaBeeper() override {
     {
@@ -121,7 +133,7 @@ class AlsaBeeper : public Beeper {
   std::condition_variable wake_;
   Note note_;
   bool quit_ = false;
-  std::thread thread_;  // last: starts once everything it uses is in place
+  std::thread thread_;
 };
 
 // ALSA reports a missing sound card on stderr, right over the screen; the silent beeper is

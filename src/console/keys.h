@@ -5,7 +5,9 @@
 
 namespace zentab::keys {
 
-inline Bytes special(unsigned char code) { return Bytes{'\0', static_cast<char>(code)}; }
+inline Bytes special(unsigned char code) {
+  return Bytes{'\0', static_cast<char>(code)};
+}
 
 inline const Bytes kUp = special(72);
 inline const Bytes kDown = special(80);
@@ -17,8 +19,12 @@ inline const Bytes kHome = special(71);
 inline const Bytes kHelp = special(79);
 inline const Bytes kInsert = special(82);
 inline const Bytes kDelete = special(83);
-inline Bytes function(int n) { return special(static_cast<unsigned char>(58 + n)); }       // 1-10
-inline Bytes shiftFunction(int n) { return special(static_cast<unsigned char>(83 + n)); }  // 1-10
+inline Bytes function(int n) {
+  return special(static_cast<unsigned char>(58 + n));
+}  // 1-10
+inline Bytes shiftFunction(int n) {
+  return special(static_cast<unsigned char>(83 + n));
+}  // 1-10
 inline const Bytes kReturn = "\r";
 inline const Bytes kEscape = "\x1b";
 inline const Bytes kBackspace = "\b";

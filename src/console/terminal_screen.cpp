@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/terminal_signals.h"
@@ -81,8 +82,11 @@ void setCell(int row, int column, const ShownCell& cell) {
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open() {
   terminal_signals::install();
-  // The window's real size, not LINES and COLUMNS that a shell may have exported.
-  use_tioctl(TRUE);
+  // Exported LINES and COLUMNS would fix the size for good, even across changes of the
+  // window's size; the window's real size is the one to follow. (The program's Environment was
+  // captured before, so external programs still get them.)
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
   ::screen* terminal = newterm(nullptr, stdout, stdin);
   if (terminal == nullptr) {
     terminal_signals::uninstall();

@@ -5,7 +5,9 @@
 
 namespace zentab::test {
 
-Bytes sj(std::string_view utf8) { return sjis(utf8); }
+Bytes sj(std::string_view utf8) {
+  return sjis(utf8);
+}
 
 Bytes crlfLines(const std::vector<std::string>& utf8Lines) {
   Bytes body;
@@ -39,7 +41,9 @@ int ProgramHarness::run() {
   }
 }
 
-Bytes ProgramHarness::row(int row) const { return device.shown().rowText(row); }
+Bytes ProgramHarness::row(int row) const {
+  return device.shown().rowText(row);
+}
 
 std::string ProgramHarness::text(int row) const {
   auto utf8 = cp932ToUtf8(this->row(row)).value_or("<not CP932>");

@@ -35,7 +35,9 @@ void TempDir::write(const std::string& relative, std::string_view bytes) const {
   if (!out) throw std::runtime_error("cannot write " + target.string());
 }
 
-Bytes TempDir::read(const std::string& relative) const { return readHostFile(path_ / relative); }
+Bytes TempDir::read(const std::string& relative) const {
+  return readHostFile(path_ / relative);
+}
 
 bool TempDir::exists(const std::string& relative) const {
   return std::filesystem::exists(std::filesystem::symlink_status(path_ / relative));
@@ -59,11 +61,10 @@ void writeScript(const std::filesystem::path& path, const std::string& body) {
     std::ofstream out(path, std::ios::trunc);
     out << "#!/bin/sh\n" << body << "\n";
   }
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all |
-                                         std::filesystem::perms::group_read |
-                                         std::filesystem::perms::group_exec |
-                                         std::filesystem::perms::others_read |
-                                         std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                std::filesystem::perms::others_exec);
 }
 
 }  // namespace zentab::test

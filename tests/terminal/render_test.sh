@@ -9,7 +9,8 @@ source "$3/tests/terminal/tmux_session.sh"
 require_tmux
 [[ -x $key_echo ]] || fail "no key_echo program at $key_echo"
 
-tt_start "sh -c '\"$key_echo\" keys.txt; echo EXIT=\$? > status; exec sleep 600'"
+# Stale LINES and COLUMNS from a shell must not hide the window's real size.
+tt_start "sh -c 'LINES=20 COLUMNS=60 \"$key_echo\" keys.txt; echo EXIT=\$? > status; exec sleep 600'"
 tt_wait 10 "the key_echo screen" tt_screen_has "press keys; q ends"
 
 line=$(printf '─%.0s' {1..78})
