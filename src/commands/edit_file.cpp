@@ -4,7 +4,9 @@
 // The first copy is the one command whose outcome matters: when it fails, the working copy in
 // TMP may be a stale one from an earlier edit, and running the editor and the copy back would
 // put that stale text over the response file. So a failed copy stops the edit, leaves the
-// interpreter's message readable until a key is pressed, and shows the same file again.
+// interpreter's message readable until a key is pressed, and shows the same file again. A
+// failed copy back is shown the same way: the edited text is then only in the working copy,
+// and the user must not take the next file's page for a sign that all went well.
 #include "app/sjis.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
@@ -48,7 +50,9 @@ Step editFile(Program& program) {
   if (!settings.fepOnCommand.empty()) shell.runCommand(settings.fepOnCommand);
   shell.runCommand(editorFor(program) + " " + workingCopy);
   if (!settings.fepOffCommand.empty()) shell.runCommand(settings.fepOffCommand);
-  shell.runCommand(settings.copyCommand + " " + workingCopy + " " + settings.upDir);
+  if (shell.runCommand(settings.copyCommand + " " + workingCopy + " " + settings.upDir) != 0) {
+    return showAgainAfterKey(program);
+  }
 
   auto next = static_cast<size_t>(program.state.current) + 1;
   program.state.current = next < program.files.size() && !program.files[next].empty()

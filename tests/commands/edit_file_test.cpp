@@ -72,6 +72,35 @@ TEST_F(EditFile, AFailedFirstCopyNeverCopiesAStaleWorkingCopyBack) {
   EXPECT_NE(h.text(2).find("ZENTAB.EXE"), std::string::npos);
 }
 
+TEST_F(EditFile, AFailedCopyBackWaitsForAKeyAndShowsTheSameFileAgain) {
+  // The copy program cannot write into the response directory.
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH",
+         "case \"$2\" in */UP) echo 'cannot copy back' >&2; exit 1;; esac; cp \"$1\" \"$2\"");
+  writeConfig(config);
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);  // waiting for the key
+  bool asked = false;
+  for (int row = 1; row <= 25; ++row) {
+    asked = asked || h.text(row).find("何かキーを押してください") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), "edited\r\n");  // the edit is kept in TMP
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+}
+
+TEST_F(EditFile, AfterAFailedCopyBackTheSameFileIsShownAgain) {
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
+  writeConfig(config);
+  h.keys({kEnter, key("w"), key("x"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+  EXPECT_EQ(h.program.state.current, 0);
+  EXPECT_EQ(h.text(4), "#1 first");
+}
+
 TEST_F(EditFile, AFailedFirstCopyLeavesTheInterpretersMessageUntilAKeyIsPressed) {
   writeConfig();
   // A directory in the working copy's place makes the built-in COPY fail.
