@@ -87,7 +87,7 @@ void setResetText(std::string_view text) {
   state.resetLength = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   size_t length = std::min(text.size(), sizeof state.resetText);
-  std::memcpy(state.resetText, text.data(), length);
+  if (length > 0) std::memcpy(state.resetText, text.data(), length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   state.resetLength = static_cast<sig_atomic_t>(length);
 }
