@@ -34,6 +34,9 @@ void Console::takeConsole() {
 
 void Console::releaseConsole() {
   show();
+  // The last note of a tune sounds on while the program goes on, but is heard out before the
+  // program ends.
+  device_.sleepUntil(tuneEnd_);
   device_.stop();
 }
 
@@ -96,7 +99,10 @@ void Console::playTune(std::string_view tune) {
   for (size_t i = 0; i < notes.size(); ++i) {
     --notesQueued_;
     device_.startNote(notes[i].frequencyHz, notes[i].soundMs);
-    if (i + 1 == notes.size()) break;
+    if (i + 1 == notes.size()) {
+      tuneEnd_ = device_.now() + notes[i].soundMs;
+      break;
+    }
     // Each note's end is counted from the tune's start, so slow wake-ups do not add up.
     begin += notes[i].soundMs + notes[i].silentMs;
     device_.sleepUntil(begin);

@@ -56,6 +56,7 @@ class Console {
   Device& device_;
   ScreenModel model_;
   int notesQueued_ = 0;
+  LocalMs tuneEnd_ = 0;  // when the last note of the last tune stops sounding
 };
 
 }  // namespace zentab

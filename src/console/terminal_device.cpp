@@ -156,8 +156,9 @@ void TerminalDevice::waitForInput(LocalMs until) {
     }
     std::optional<Bytes> next = screen_->nextKey();
     if (!next) {
-      // Readable, yet ncurses got nothing: the input is at its end (a file or a pipe).
-      inputEnded_ = true;
+      // Readable, yet ncurses got nothing: a file or a pipe is at its end. On a terminal it
+      // was a byte that makes no character (ncurses has dropped it); keys still come.
+      if (isatty(STDIN_FILENO) == 0) inputEnded_ = true;
     } else if (!next->empty()) {
       pendingKeys_.push_back(std::move(*next));
       return;

@@ -78,6 +78,17 @@ TEST_F(ConsoleTest, PlayTuneReturnsWhenTheLastNoteHasBegun) {
   EXPECT_EQ(device.shown().rowText(1).substr(0, 5), "shown");
 }
 
+TEST_F(ConsoleTest, ReleaseWaitsOutTheLastNote) {
+  console.takeConsole();
+  console.releaseConsole();
+  EXPECT_EQ(device.now(), kStart);  // no tune: nothing to wait for
+
+  console.playTune("T240 O2 L4 C A");
+  device.advance(100);  // the program went on while the A sounds
+  console.releaseConsole();
+  EXPECT_EQ(device.now(), kStart + 250 + 219);
+}
+
 // Watches the count while the tune plays.
 class CountingDevice : public ScriptDevice {
  public:
