@@ -65,6 +65,11 @@ int runCopy(BuiltinContext& context) {
     context.message("Required parameter missing");
     return 1;
   }
+  // A third word means a source or destination split at a blank: never copy onto a part.
+  if (context.arguments.size() > 2) {
+    context.message("Too many parameters - " + context.arguments[2]);
+    return 1;
+  }
   auto matches = matchingFiles(context.fs, context.arguments[0]);
   if (matches.empty()) {
     context.message("File not found - " + context.arguments[0]);

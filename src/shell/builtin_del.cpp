@@ -16,6 +16,12 @@ int runDel(BuiltinContext& context) {
     context.message("Required parameter missing");
     return 1;
   }
+  // A blank inside a directory name splits it into words; the first alone would name another
+  // file, so more words than the command takes stop it, as DOS does.
+  if (context.arguments.size() > 1) {
+    context.message("Too many parameters - " + context.arguments[1]);
+    return 1;
+  }
   auto matches = matchingFiles(context.fs, context.arguments[0]);
   if (matches.empty()) {
     context.message("File not found");

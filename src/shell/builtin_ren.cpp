@@ -37,6 +37,10 @@ int runRen(BuiltinContext& context) {
     context.message("Required parameter missing");
     return 1;
   }
+  if (context.arguments.size() > 2) {
+    context.message("Too many parameters - " + context.arguments[2]);
+    return 1;
+  }
   const Bytes& source = context.arguments[0];
   const Bytes& pattern = context.arguments[1];
   if (holdsPathSeparator(pattern) || startsWithDrive(pattern)) {

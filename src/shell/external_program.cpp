@@ -73,6 +73,14 @@ bool isDosPathArgument(const Bytes& word) {
   return startsWithDrive(word) || holdsBackslash(word);
 }
 
+// "B:\TMP\" promises a directory: the host path keeps its final separator, so that a program
+// never takes it for a file TMP to create.
+std::string hostArgument(const DosFileSystem& fs, const Bytes& word) {
+  std::string path = fs.hostPath(word).string();
+  if (withoutTrailingSeparators(word).size() != word.size() && !path.ends_with('/')) path += '/';
+  return path;
+}
+
 UniqueFd memoryFile(const char* name, const std::string& program) {
   UniqueFd fd(memfd_create(name, MFD_CLOEXEC));
   if (fd.get() < 0) throwCannotStart(errno, program);
@@ -120,6 +128,12 @@ class InterruptsIgnored {
   InterruptsIgnored(const InterruptsIgnored&) = delete;
   InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
 
+  // What the child starts with: the default, unless whoever started us ignores the signal.
+  sighandler_t forChild(int signalNumber) const {
+    const struct sigaction& saved = signalNumber == SIGINT ? savedInterrupt_ : savedQuit_;
+    return saved.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+  }
+
  private:
   struct sigaction savedInterrupt_ {};
   struct sigaction savedQuit_ {};
@@ -127,12 +141,14 @@ class InterruptsIgnored {
 
 // Between fork and execve only async-signal-safe calls: everything is prepared before.
 [[noreturn]] void startChild(const char* program, char* const* argv, char* const* envp,
-                             const char* directory, int input, int output, int report) {
+                             const char* directory, int input, int output, int report,
+                             const InterruptsIgnored& interrupts) {
   struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
-  sigaction(SIGINT, &standard, nullptr);
-  sigaction(SIGQUIT, &standard, nullptr);
+  for (int signalNumber : {SIGINT, SIGQUIT}) {
+    standard.sa_handler = interrupts.forChild(signalNumber);
+    sigaction(signalNumber, &standard, nullptr);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -194,8 +210,7 @@ std::optional<ExternalCommand> prepareExternal(const DosFileSystem& fs,
   }
   for (size_t at = 1; at < words.size(); ++at) {
     const Bytes& word = words[at];
-    command.arguments.push_back(isDosPathArgument(word) ? fs.hostPath(word).string()
-                                                        : hostText(word));
+    command.arguments.push_back(isDosPathArgument(word) ? hostArgument(fs, word) : hostText(word));
   }
   return command;
 }
@@ -233,7 +248,7 @@ int runExternal(Console& console, const DosFileSystem& fs, const Environment& en
     if (child < 0) throwCannotStart(errno, name);
     if (child == 0) {
       startChild(command.program.c_str(), argv.data(), envp.data(), directory.c_str(), input.get(),
-                 output.get(), reportWrite.get());
+                 output.get(), reportWrite.get(), interrupts);
     }
     reportWrite.reset();
     ssize_t got;

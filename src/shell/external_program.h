@@ -27,7 +27,8 @@ inline constexpr int kNotStartedStatus = 126;
 // The program of the first word and the host form of every argument. A first word with a
 // path separator or a drive is a DOS path; any other is looked up on PATH, as written and
 // then in lower case. Arguments that hold a "\" or start with a drive are DOS paths and
-// become host paths; the others go as they are, in UTF-8 where they convert from CP932.
+// become host paths (a final separator kept); the others go as they are, in UTF-8 where they
+// convert from CP932.
 // nullopt when there is no such program. Failures of the file system travel on.
 std::optional<ExternalCommand> prepareExternal(const DosFileSystem& fs,
                                                const Environment& environment,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include "app/sjis.h"
 #include "console/console.h"
 #include "console/script_device.h"
+#include "dosfs/text_reader.h"
+#include "dosfs/text_writer.h"
 #include "shell_fixture.h"
 
 namespace zentab::test {
@@ -128,11 +132,15 @@ TEST_F(ShellTest, ALineOver124BytesIsRefusedBeforeAnythingRuns) {
 
 TEST_F(ShellTest, ExternalProgramsGetHostPathsForDosPathsAndOtherWordsUnchanged) {
   dir.write("UP/ABC.TXT", "x");
-  Bytes line = "SHOW a:\\up\\abc.txt word A:\\UP\\NEW.TXT -x /opt/z UP\\ABC.TXT " + sjis("ポ");
+  Bytes line = "SHOW a:\\up\\abc.txt word A:\\UP\\NEW.TXT -x /opt/z UP\\ABC.TXT " + sjis("ポ") +
+               " a:\\tmp\\ A:\\NEW\\ A:\\";
   EXPECT_EQ(shell.runCommand(line), 0);
   auto up = (dir / "UP").string();
-  EXPECT_EQ(argumentsSeen(), (std::vector<std::string>{up + "/ABC.TXT", "word", up + "/NEW.TXT",
-                                                       "-x", "/opt/z", up + "/ABC.TXT", "ポ"}));
+  // A final separator stays: a directory meant is never a file to a program.
+  EXPECT_EQ(argumentsSeen(),
+            (std::vector<std::string>{up + "/ABC.TXT", "word", up + "/NEW.TXT", "-x", "/opt/z",
+                                      up + "/ABC.TXT", "ポ", (dir / "TMP/").string(),
+                                      (dir / "NEW/").string(), dir.path().string()}));
   EXPECT_EQ(dir.read("pwd.out"), dir.path().string() + "\n");
   EXPECT_EQ(device.events(), (std::vector<std::string>{"suspend", "resume"}));
 
@@ -149,6 +157,37 @@ TEST_F(ShellTest, ShellSyntaxReachesTheProgramAsOnePlainArgument) {
     EXPECT_FALSE(dir.exists(made));
     EXPECT_FALSE(std::filesystem::exists(made));
   }
+}
+
+// A blank in a directory or extension setting splits one path into words; the first word
+// alone names another file, which must never be deleted, renamed or written.
+TEST_F(ShellTest, APathSplitAtABlankNeverActsOnItsFirstWord) {
+  dir.write("MY", "another file");
+  dir.write("MY DIR/ABC00001.TXT", "reply");
+  dir.write("TMP/ABC00001.TXT", "working copy");
+  dir.write("UP/ABC00002.T", "reply two");
+  dir.write("UP/ABC00003.T", "reply three");
+  struct Case {
+    Bytes line;
+    Bytes extra;  // the word the refusal names
+  } cases[] = {
+      {"DEL A:\\MY DIR\\ABC00001.TXT", "DIR\\ABC00001.TXT"},
+      {"COPY A:\\MY DIR\\ABC00001.TXT A:\\TMP\\", "A:\\TMP\\"},
+      {"COPY A:\\TMP\\ABC00001.TXT A:\\MY DIR", "DIR"},
+      {"REN A:\\MY DIR\\ABC00001.TXT ABC00002.TXT", "ABC00002.TXT"},
+      {"REN A:\\UP\\*.T T *.UP", "*.UP"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.line);
+    EXPECT_EQ(shell.runCommand(test.line), 1);
+    EXPECT_TRUE(screenShows("Too many parameters - " + test.extra));
+  }
+  EXPECT_EQ(dir.read("MY"), "another file");
+  EXPECT_EQ(dir.read("MY DIR/ABC00001.TXT"), "reply");
+  EXPECT_EQ(dir.read("UP/ABC00002.T"), "reply two");
+  EXPECT_EQ(dir.read("UP/ABC00003.T"), "reply three");
+  EXPECT_EQ(dir.read("TMP/ABC00001.TXT"), "working copy");
+  EXPECT_FALSE(dir.exists("UP/T"));
 }
 
 TEST_F(ShellTest, AMissingProgramLeavesAMessageAndTheProgramGoesOn) {
@@ -168,6 +207,60 @@ TEST_F(ShellTest, ExitStatusesComeBack) {
   EXPECT_EQ(shell.runCommand("KILLED"), 128 + 15);
   EXPECT_EQ(shell.runCommand("DEL A:\\UP\\NONE.TXT"), 1);
   EXPECT_TRUE(screenShows("File not found"));
+}
+
+// A program gets its standard streams and nothing of ours: no file the program has open, no
+// half-written replacement, no buffer of a pipe other than its input.
+TEST_F(ShellTest, AProgramInheritsNoDescriptorOfOurs) {
+  writeScript(dir / "bin" / "fds",
+              "for f in /proc/$$/fd/*; do echo \"${f##*/} $(readlink $f)\"; done > fds.out");
+  dir.write("OPEN.TXT", "line\r\n");
+  TextReader reader(fs, "OPEN.TXT");
+  AtomicFileWriter writer(fs, "HALF.TXT");
+  writer.write("half");
+  for (const char* line : {"FDS", "SORT|FDS"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(shell.runCommand(line), 0);
+    Bytes seen = dir.read("fds.out");
+    EXPECT_NE(seen.find("\n"), Bytes::npos);
+    size_t start = 0;
+    for (size_t end; (end = seen.find('\n', start)) != Bytes::npos; start = end + 1) {
+      Bytes entry = seen.substr(start, end - start);
+      if (entry.starts_with("0 ") && entry.find("memfd:zentab-input") != Bytes::npos) continue;
+      for (const char* ours : {"OPEN.TXT", "/.zentab-", "memfd:zentab-"}) {
+        EXPECT_EQ(entry.find(ours), Bytes::npos) << entry;
+      }
+    }
+  }
+}
+
+// Ctrl-C and Ctrl-\\ reach the program as they would reach us: by default, or not at all when
+// whoever started us ignores them.
+TEST_F(ShellTest, AProgramGetsTheInterruptsAsWeGotThem) {
+  writeScript(dir / "bin" / "sigs", "grep SigIgn /proc/$$/status > sigs.out");
+  auto ignoredByChild = [&] {
+    EXPECT_EQ(shell.runCommand("SIGS"), 0);
+    Bytes line = dir.read("sigs.out");
+    unsigned long long mask =
+        std::stoull(line.substr(line.find_first_of("0123456789abcdef")), nullptr, 16);
+    return std::pair{(mask >> (SIGINT - 1)) & 1, (mask >> (SIGQUIT - 1)) & 1};
+  };
+  struct sigaction original[2]{};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction standard = ignore;
+  standard.sa_handler = SIG_DFL;
+  sigaction(SIGINT, &standard, &original[0]);
+  sigaction(SIGQUIT, &standard, &original[1]);
+  EXPECT_EQ(ignoredByChild(), std::pair(0ull, 0ull));
+  sigaction(SIGINT, &ignore, nullptr);
+  sigaction(SIGQUIT, &ignore, nullptr);
+  EXPECT_EQ(ignoredByChild(), std::pair(1ull, 1ull));
+  struct sigaction now {};
+  sigaction(SIGINT, &original[0], &now);
+  sigaction(SIGQUIT, &original[1], nullptr);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "our own disposition is given back after the program";
 }
 
 TEST_F(ShellTest, PipesAndRedirectionsThroughExternalPrograms) {
