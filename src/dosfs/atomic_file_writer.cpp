@@ -27,12 +27,26 @@ Bytes displayName(const fs::path& hostPath) {
   return utf8ToCp932(hostPath.string()).value_or(hostPath.string());
 }
 
+// The kernel's protected_symlinks rule, which following links by hand would bypass: in a
+// sticky world-writable directory such as /tmp, a link planted by another user is not
+// followed, or a TMP of /tmp/ would let anyone aim a working copy at any file of ours.
+bool mayFollow(const fs::path& link) {
+  struct stat linkStat {};
+  struct stat directoryStat {};
+  if (::lstat(link.c_str(), &linkStat) != 0) return true;
+  fs::path directory = link.has_parent_path() ? link.parent_path() : fs::path(".");
+  if (::stat(directory.c_str(), &directoryStat) != 0) return true;
+  bool shared = (directoryStat.st_mode & S_ISVTX) != 0 && (directoryStat.st_mode & S_IWOTH) != 0;
+  return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == directoryStat.st_uid;
+}
+
 // The file that a chain of symbolic links names, which need not exist yet.
 fs::path followLinks(fs::path path, const Bytes& note) {
   for (int hops = 0;; ++hops) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
     if (hops == kMaxLinks) throw Failure(err::kPathNotFound, note);
+    if (!mayFollow(path)) throw Failure(err::kAccessDenied, note);
     fs::path target = fs::read_symlink(path, error);
     if (error) throwHostError(error.value(), note, HostAct::kWrite);
     path = target.is_absolute() ? target : path.parent_path() / target;

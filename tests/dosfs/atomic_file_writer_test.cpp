@@ -1,6 +1,7 @@
 // Whole-file replacement: the old file stays whole until the new one is complete.
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -184,6 +185,32 @@ TEST_F(AtomicFileWriterTest, ReplacementKeepsTheOwner) {
   EXPECT_EQ(info.st_uid, 65534u);
   EXPECT_EQ(info.st_gid, 65534u);
   EXPECT_EQ(dir.read("OWNED.PAD"), "new");
+}
+
+TEST_F(AtomicFileWriterTest, ALinkPlantedByAnotherUserInAStickyDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a link of another owner";
+  dir.write("precious.txt", "mine");
+  dir.makeDirectory("shared");
+  ASSERT_EQ(chmod((dir / "shared").c_str(), 01777), 0);
+  fs::create_symlink(dir / "precious.txt", dir / "shared/ABC.TXT");
+  ASSERT_EQ(lchown((dir / "shared/ABC.TXT").c_str(), 65534, 65534), 0);
+
+  try {
+    AtomicFileWriter writer(fs, "shared\\ABC.TXT");
+    writer.write("planted");
+    writer.commit();
+    FAIL() << "the planted link was followed";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), err::kAccessDenied);
+  }
+  EXPECT_EQ(dir.read("precious.txt"), "mine");
+
+  // The same link of our own is followed as usual.
+  ASSERT_EQ(lchown((dir / "shared/ABC.TXT").c_str(), 0, 0), 0);
+  AtomicFileWriter writer(fs, "shared\\ABC.TXT");
+  writer.write("ours");
+  writer.commit();
+  EXPECT_EQ(dir.read("precious.txt"), "ours");
 }
 
 // A small tmpfs, mounted for the test and unmounted afterwards.
