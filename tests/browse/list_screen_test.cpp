@@ -118,5 +118,14 @@ TEST(ListScreen, ReturnAfterTheLastFileComesBackOnTheFirst) {
   run.expectPage(0);
 }
 
+TEST(ListScreen, QuitNoFromTheViewerComesBackWhereTheListWasLeft) {
+  using namespace keys;
+  // The viewer is entered on index 22 and moves on to index 24 before the quit question.
+  ListRun run(30, {kRollUp, kDown, kDown, kReturn, kRight, kRight, "q", "n"});
+  run.expectCursorOn(1, 2);
+  run.expectPage(1);
+  EXPECT_EQ(run.harness.program.state.lastViewPage, -1);
+}
+
 }  // namespace
 }  // namespace zentab::test

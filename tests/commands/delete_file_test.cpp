@@ -111,6 +111,24 @@ TEST_F(DeleteFile, TheLastFileOfTheListLeavesTheCursorOnTheNewLastFile) {
   EXPECT_NE(h.text(25).find("[  2/  2]  < ABC00002.TXT"), std::string::npos) << h.text(25);
 }
 
+TEST_F(DeleteFile, TheOnlyEntryOfTheLastPageLeavesTheCursorAtTheEndOfThePageBefore) {
+  writeConfig();
+  std::vector<std::string> names;
+  for (int n = 1; n <= 21; ++n)
+    names.push_back("ABC000" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".TXT");
+  files(names);
+  h.keys({keys::kRollUp, kEnter, key("k"), key("y")});
+  ASSERT_EQ(h.run(), -1);  // on the list screen
+
+  const BrowseState& state = h.program.state;
+  EXPECT_EQ(state.lastViewPage, -1);
+  EXPECT_EQ(state.page, 0);
+  EXPECT_EQ(state.row, 19);
+  EXPECT_EQ(state.current, 19);
+  EXPECT_EQ(h.colourAt(23, 1), 7);
+  EXPECT_EQ(h.text(23).rfind("ABC00020.TXT", 0), 0u) << h.text(23);
+}
+
 TEST_F(DeleteFile, TheOnlyFileEndsTheProgramWithTheNoFileMessage) {
   writeConfig();
   files({"ABC00001.TXT"});

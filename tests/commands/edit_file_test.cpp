@@ -115,6 +115,21 @@ TEST_F(EditFile, AFailedFirstCopyLeavesTheInterpretersMessageUntilAKeyIsPressed)
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
 }
 
+TEST_F(EditFile, AnEmptyTmpEditsAWorkingCopyInTheCurrentDirectory) {
+  writeConfig();
+  h.environment.unset("TMP");
+  h.keys({kEnter, key("w"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  // The first copy has no destination and so copies into the current directory.
+  EXPECT_EQ(commandLines(),
+            (std::vector<Bytes>{"COPY A:\\UP\\ABC00001.TXT ", "A:\\ED.SH ABC00001.TXT",
+                                "COPY ABC00001.TXT A:\\UP"}));
+  EXPECT_EQ(h.dir.read("ABC00001.TXT"), "edited\r\n");
+  EXPECT_EQ(response("ABC00001.TXT"), "edited\r\n");
+  EXPECT_EQ(h.program.state.current, 1);
+}
+
 struct EditorCase {
   const char* what;
   bool visual;

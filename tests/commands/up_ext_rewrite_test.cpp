@@ -45,6 +45,8 @@ TEST_F(UpExtRewrite, YesRenamesRebuildsTheListAndAsksToQuit) {
   h.keys({key("R"), key("y")});
   ASSERT_EQ(h.run(), -1);  // at the quit question
   EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
+  // The rebuild runs while the flag is still set: rows 4 to 23 are cleared, no loading message.
+  for (int row = 4; row <= 23; ++row) EXPECT_EQ(h.text(row), "") << row;
   EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\*.TXT *.UP"}));
   for (const char* name : {"ABC00001.UP", "ABC00002.UP", "ABC00003.UP"}) {
     EXPECT_TRUE(hasResponse(name)) << name;

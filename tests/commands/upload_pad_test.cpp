@@ -85,6 +85,21 @@ TEST_F(UploadPad, AnEmptyTableGivesAnEmptyFileAndStillAsksToQuit) {
 
   EXPECT_EQ(pad(), "");
   EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
+  EXPECT_EQ(h.text(5), "ファイル・リストを読み込みます。");
+}
+
+TEST_F(UploadPad, NoOnTheQuitQuestionShowsTheRebuiltListWhereItWasLeft) {
+  writeConfig();
+  for (int i = 1; i <= 4; ++i) {
+    writeResponse("ABC0000" + std::to_string(i) + ".UP", crlfLines({"#" + std::to_string(i)}));
+  }
+  // The viewer is entered on index 1 and has moved on to index 3.
+  h.keys({kDown, kEnter, kRight, kRight, key("p"), kEnter, key("n")});
+  ASSERT_EQ(h.run(), -1);  // back on the list screen
+  EXPECT_EQ(h.program.state.lastViewPage, -1);
+  EXPECT_EQ(h.program.state.current, 1);
+  EXPECT_EQ(h.colourAt(5, 1), 7);
+  EXPECT_EQ(pad().substr(0, 5), "*WR\r\n");
 }
 
 TEST_F(UploadPad, AFileCodeThatNoItemCarriesGivesAnEmptyFile) {
