@@ -6,8 +6,13 @@
 // put that stale text over the response file. So a failed copy stops the edit, leaves the
 // interpreter's message readable until a key is pressed, and shows the same file again. A
 // failed copy back is shown the same way: the edited text is then only in the working copy,
-// and the user must not take the next file's page for a sign that all went well.
+// and the user must not take the next file's page for a sign that all went well. Nor may an
+// editor that could not be started pass for an edit.
+//
+// The commands write their messages into the viewer's text area, which is cleared first so
+// that they can be read there rather than over the header.
 #include "app/sjis.h"
+#include "browse/text_area.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
 #include "console/screen_frame.h"
@@ -42,14 +47,20 @@ Step editFile(Program& program) {
   CommandShell& shell = program.shell;
   Bytes name = compactName(program.files[static_cast<size_t>(program.state.current)]);
   Bytes workingCopy = settings.tmpDir + name;
+  clearRows(program.console, 4, 24);
+  program.console.locate(4, 1);
+  program.console.setColor(7);
 
   if (shell.runCommand(settings.copyCommand + " " + settings.upDir + "\\" + name + " " +
                        settings.tmpDir) != 0) {
     return showAgainAfterKey(program);
   }
   if (!settings.fepOnCommand.empty()) shell.runCommand(settings.fepOnCommand);
-  shell.runCommand(editorFor(program) + " " + workingCopy);
+  int edited = shell.runCommand(editorFor(program) + " " + workingCopy);
   if (!settings.fepOffCommand.empty()) shell.runCommand(settings.fepOffCommand);
+  if (edited == CommandShell::kProgramNotFound || edited == CommandShell::kProgramNotStarted) {
+    return showAgainAfterKey(program);
+  }
   if (shell.runCommand(settings.copyCommand + " " + workingCopy + " " + settings.upDir) != 0) {
     return showAgainAfterKey(program);
   }

@@ -49,11 +49,11 @@ void TerminalDevice::start() {
 void TerminalDevice::stop() {
   if (!started_) return;
   started_ = false;
-  if (screen_) {
-    screen_.reset();
-  } else if (shownOnce_) {
-    printPlain();
-  }
+  // Without a screen of its own, or with only the too-small notice on it, the terminal gets
+  // the last screen as plain lines, so that the end and an error report stay readable.
+  bool plain = !screen_ || screen_->showsNotice();
+  screen_.reset();
+  if (plain && shownOnce_) printPlain();
   beeper_.reset();
 }
 

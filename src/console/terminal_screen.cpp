@@ -124,6 +124,11 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
 }
 
 TerminalScreen::~TerminalScreen() {
+  // The notice is no last screen to leave behind; the device prints the real one instead.
+  if (noticeShown_) {
+    werase(stdscr);
+    wrefresh(stdscr);
+  }
   Bytes below = lineBelow();
   if (!isendwin()) endwin();
   writeOut(below);

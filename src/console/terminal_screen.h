@@ -36,6 +36,8 @@ class TerminalScreen {
   void resume();
   // The terminal's own bell.
   void bell();
+  // True while the window is too small and the notice stands in place of the screen.
+  bool showsNotice() const { return noticeShown_; }
 
   // The next key: nullopt when none is waiting, an empty text for a key without key text.
   // A change of the window's size is handled here.

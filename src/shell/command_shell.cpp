@@ -33,7 +33,14 @@ Bytes commandNote(std::string_view line) {
   return Bytes(line.substr(at, end - at));
 }
 
+// What a command writes starts on a line of its own, not glued to whatever the cursor stands
+// behind (after a key wait, the header's clock).
+void startOwnLine(Console& console) {
+  if (console.screen().cursorColumn() != 1) console.printLine("");
+}
+
 void printOutput(Console& console, std::string_view output) {
+  if (!output.empty()) startOwnLine(console);
   size_t start = 0;
   for (size_t at = 0; at < output.size(); ++at) {
     char byte = output[at];
@@ -73,7 +80,10 @@ CommandShell::CommandShell(Console& console, DosFileSystem& fs, const Environmen
 int CommandShell::runCommand(const Bytes& line) {
   history_.push_back(line);
   if (line.size() > kMaxLineBytes) throw Failure(err::kBadArgument, commandNote(line));
-  const MessageSink message = [this](std::string_view text) { console_.printLine(text); };
+  const MessageSink message = [this](std::string_view text) {
+    startOwnLine(console_);
+    console_.printLine(text);
+  };
   const auto reportFailure = [&](const Failure& failure) { message(failure.message()); };
 
   CommandLine parsed = parseCommandLine(line);

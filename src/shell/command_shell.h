@@ -23,6 +23,9 @@ class CommandShell {
   int runCommand(const Bytes& line);
 
   static constexpr size_t kMaxLineBytes = 124;
+  // The status of a program that is not there, and of one that cannot be started.
+  static constexpr int kProgramNotFound = 127;
+  static constexpr int kProgramNotStarted = 126;
 
   // Every line given to runCommand, in order (for the program tests).
   const std::vector<Bytes>& history() const { return history_; }

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "dosfs/dos_file_system.h"
 #include "shell/builtins.h"
+#include "shell/command_shell.h"
 
 namespace zentab {
 
@@ -21,8 +22,8 @@ struct ExternalCommand {
   std::vector<std::string> arguments;  // argv, its first the program's name
 };
 
-inline constexpr int kNotFoundStatus = 127;
-inline constexpr int kNotStartedStatus = 126;
+inline constexpr int kNotFoundStatus = CommandShell::kProgramNotFound;
+inline constexpr int kNotStartedStatus = CommandShell::kProgramNotStarted;
 
 // The program of the first word and the host form of every argument. A first word with a
 // path separator or a drive is a DOS path; any other is looked up on PATH, as written and

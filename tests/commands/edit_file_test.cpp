@@ -101,6 +101,25 @@ TEST_F(EditFile, AfterAFailedCopyBackTheSameFileIsShownAgain) {
   EXPECT_EQ(h.text(4), "#1 first");
 }
 
+TEST_F(EditFile, AnEditorThatCannotBeFoundIsNoEditAndItsMessageStaysReadable) {
+  Config config;
+  config.editor = "NOEDIT";
+  writeConfig(config);
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);  // waiting for the key
+  // The message stands in the cleared text area, on a line of its own, not behind the clock.
+  std::string area;
+  for (int row = 4; row <= 24; ++row) area += h.text(row) + "\n";
+  EXPECT_NE(area.find("NOEDIT"), std::string::npos) << area;
+  EXPECT_NE(area.find("何かキーを押してください"), std::string::npos) << area;
+  EXPECT_EQ(h.text(2).substr(h.text(2).size() - 8).find_first_not_of("0123456789:"),
+            std::string::npos)
+      << h.text(2);
+  // Nothing was copied back.
+  EXPECT_EQ(commandLines().size(), 2u);
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+}
+
 TEST_F(EditFile, AFailedFirstCopyLeavesTheInterpretersMessageUntilAKeyIsPressed) {
   writeConfig();
   // A directory in the working copy's place makes the built-in COPY fail.
