@@ -13,6 +13,7 @@
 
 #include "console/screen_model.h"
 #include "console/terminal_screen.h"
+#include "console/wait_deadline.h"
 
 namespace zentab {
 namespace {
@@ -22,6 +23,12 @@ constexpr int kBeepMs = 100;
 
 void sleepFor(LocalMs ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+LocalMs steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -134,13 +141,14 @@ Bytes TerminalDevice::readKey() {
 
 void TerminalDevice::waitForInput(LocalMs until) {
   if (!pendingKeys_.empty()) return;
+  const WaitDeadline deadline(until, now(), steadyMs());
   for (;;) {
     Bytes key = takeKey();
     if (!key.empty()) {
       pendingKeys_.push_back(std::move(key));
       return;
     }
-    LocalMs left = until - now();
+    LocalMs left = deadline.left(now(), steadyMs());
     if (left <= 0) return;
     if (!screen_ || suspended_ || inputEnded_) {
       sleepFor(left);
@@ -167,7 +175,11 @@ void TerminalDevice::waitForInput(LocalMs until) {
 }
 
 void TerminalDevice::sleepUntil(LocalMs until) {
-  for (LocalMs left = until - now(); left > 0; left = until - now()) sleepFor(left);
+  const WaitDeadline deadline(until, now(), steadyMs());
+  for (LocalMs left = deadline.left(now(), steadyMs()); left > 0;
+       left = deadline.left(now(), steadyMs())) {
+    sleepFor(left);
+  }
 }
 
 LocalMs TerminalDevice::now() {
