@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "dosfs/dos_name.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
 #include "shell/builtins.h"
@@ -93,12 +94,17 @@ int runCopy(BuiltinContext& context) {
     return 1;
   }
 
+  // A file named without wildcards keeps the name as written, not the host's case of it: the
+  // caller reaches the copy by that name, and a host path such as a TMP of /tmp/ goes to the
+  // next program unchanged, where "abc.up" is not "ABC.UP".
+  PathParts source = splitLastPart(context.arguments[0]);
+  bool named = !holdsWildcard(source.last);
   int copied = 0;
   int status = 0;
   for (const FileMatch& match : matches) {
     std::filesystem::path target = destination.hostPath;
     if (destination.directory) {
-      Bytes name = dosNameOf(match.hostPath);
+      Bytes name = named ? trimDosPart(source.last) : dosNameOf(match.hostPath);
       target = destination.dosPath.empty()
                    ? context.fs.hostPath(name)
                    : context.fs.hostPath(joinDosPath(destination.dosPath, name));

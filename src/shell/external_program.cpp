@@ -139,6 +139,24 @@ class InterruptsIgnored {
   struct sigaction savedQuit_ {};
 };
 
+// A parent that ignores SIGCHLD would have its children reaped behind our back, and waitpid
+// could never tell how the editor ended; the child gets the default too.
+class ChildrenReported {
+ public:
+  ChildrenReported() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGCHLD, &standard, &saved_);
+  }
+  ~ChildrenReported() { sigaction(SIGCHLD, &saved_, nullptr); }
+  ChildrenReported(const ChildrenReported&) = delete;
+  ChildrenReported& operator=(const ChildrenReported&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
 // Between fork and execve only async-signal-safe calls: everything is prepared before.
 [[noreturn]] void startChild(const char* program, char* const* argv, char* const* envp,
                              const char* directory, int input, int output, int report,
@@ -244,6 +262,7 @@ int runExternal(Console& console, const DosFileSystem& fs, const Environment& en
   int startError = 0;
   int status = console.withTerminalHandedOver([&] {
     InterruptsIgnored interrupts;
+    ChildrenReported reported;
     pid_t child = fork();
     if (child < 0) throwCannotStart(errno, name);
     if (child == 0) {

@@ -30,6 +30,19 @@ TEST_F(CopyTest, IntoADirectoryUnderItsOwnName) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(CopyTest, IntoADirectoryUnderTheNameAsWrittenNotTheHostsCase) {
+  dir.write("UP/abc00001.txt", kBody);
+  dir.write("UP/def00002.txt", "wild");
+  // A host path, as a TMP of /tmp/ gives it: no later lookup there ignores case.
+  Bytes tmp = (dir / "TMP").string() + "/";
+  EXPECT_EQ(run("COPY", {"A:\\UP\\ABC00001.TXT", tmp}), 0);
+  EXPECT_EQ(dir.read("TMP/ABC00001.TXT"), kBody);
+  EXPECT_FALSE(dir.exists("TMP/abc00001.txt"));
+  // Matched by a wildcard, a file has no other name than the host's.
+  EXPECT_EQ(run("COPY", {"A:\\UP\\DEF*.TXT", tmp}), 0);
+  EXPECT_EQ(dir.read("TMP/def00002.txt"), "wild");
+}
+
 TEST_F(CopyTest, OntoAnExistingFileByReplacingItWhole) {
   dir.write("TMP/ABC00001.TXT", kBody);
   dir.write("UP/abc00001.txt", "old text");

@@ -263,6 +263,21 @@ TEST_F(ShellTest, AProgramGetsTheInterruptsAsWeGotThem) {
   EXPECT_EQ(now.sa_handler, SIG_IGN) << "our own disposition is given back after the program";
 }
 
+// Started with SIGCHLD ignored, the kernel would reap the editor before we could learn how it
+// ended, and an edit that went fine would look like one that never started.
+TEST_F(ShellTest, AnIgnoredChildSignalStillLetsTheExitStatusComeBack) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction original {};
+  sigaction(SIGCHLD, &ignore, &original);
+  EXPECT_EQ(shell.runCommand("FAIL3"), 3);
+  EXPECT_EQ(shell.runCommand("SHOW fine"), 0);
+  struct sigaction now {};
+  sigaction(SIGCHLD, &original, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "our own disposition is given back after the program";
+}
+
 TEST_F(ShellTest, PipesAndRedirectionsThroughExternalPrograms) {
   dir.write("UP/ABC00012.TXT", "12");
   EXPECT_EQ(shell.runCommand("DIR A:\\UP|WRAP|SORT>A:\\OUT.TXT"), 0);
@@ -343,6 +358,24 @@ TEST_F(ShellTest, TheProgramsCommandLines) {
   // An empty TMP setting: the copy goes to the current directory.
   EXPECT_EQ(shell.runCommand("COPY A:\\UP\\ABC00004.UP  "), 0);
   EXPECT_EQ(dir.read("ABC00004.UP"), "fourth\r\n");
+}
+
+// The edit's lines with TMP as a host path and a reply whose host name is in lower case: the
+// editor must get the copy just made, and the copy back must replace the reply itself.
+TEST_F(ShellTest, AnEditThroughAHostTmpDirectoryEditsTheReply) {
+  writeScript(dir / "bin" / "edit", "cat \"$1\" > seen.out; printf 'edited\\r\\n' >> \"$1\"");
+  dir.write("UP/abc00001.txt", "reply\r\n");
+  Bytes tmp = (dir / "TMP").string() + "/";
+  for (const char* pass : {"first", "second"}) {
+    SCOPED_TRACE(pass);
+    Bytes before = dir.read("UP/abc00001.txt");
+    EXPECT_EQ(shell.runCommand("COPY A:\\UP\\ABC00001.TXT " + tmp), 0);
+    EXPECT_EQ(shell.runCommand("EDIT " + tmp + "ABC00001.TXT"), 0);
+    EXPECT_EQ(dir.read("seen.out"), before);
+    EXPECT_EQ(shell.runCommand("COPY " + tmp + "ABC00001.TXT A:\\UP"), 0);
+  }
+  EXPECT_EQ(dir.read("UP/abc00001.txt"), "reply\r\nedited\r\nedited\r\n");
+  EXPECT_FALSE(dir.exists("UP/ABC00001.TXT"));
 }
 
 }  // namespace
