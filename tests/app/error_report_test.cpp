@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/failure.h"
 #include "app/main_flow.h"
 #include "app/sjis.h"
@@ -9,6 +11,31 @@ namespace zentab {
 namespace {
 
 using test::ProgramHarness;
+
+// Every number the program can fail with, with the text the user reads.
+TEST(ErrorReport, MessagesOfEveryErrorNumber) {
+  const std::pair<int, const char*> table[] = {
+      {53, "ファイルが見つかりません(ERR=53)"},
+      {76, "パス名が見つかりません(ERR=76)"},
+      {75, "パス名が不適切です(ERR=75)"},
+      {70, "ファイル･ディスクが書き込み禁止です(ERR=70)"},
+      {64, "ファイル名が不適切です(ERR=64)"},
+      {62, "ファイルの終わりに達しました(ERR=62)"},
+      {61, "ディスクに書き込むスペースがありません(ERR=61)"},
+      {71, "ディスクが準備されていません(ERR=71)"},
+      {72, "ディスクが異常です(ERR=72)"},
+      {57, "I/O デバイス に異常があります(ERR=57)"},
+      {7, "メモリが足りません(ERR=7)"},
+      {5, "引数が許される範囲ではありません(ERR=5)"},
+      {14, "文字領域が足りません(ERR=14)"},
+  };
+  for (const auto& [number, text] : table) {
+    EXPECT_EQ(Failure(number, "").message(), sjis(text)) << number;
+  }
+  // The separator is the half-width katakana middle dot, one byte.
+  EXPECT_EQ(errorMessage(err::kWriteProtected).substr(8, 1), "\xA5");
+  EXPECT_EQ(errorMessage(err::kDeviceError).substr(0, 4), "I/O ");
+}
 
 TEST(ErrorReport, NonInteractiveDoesNotWaitForAKey) {
   ProgramHarness h;

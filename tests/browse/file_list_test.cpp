@@ -34,17 +34,18 @@ TEST(FileList, KeepsLinesWhoseFirstOccurrenceBeginsAtByteTen) {
     std::vector<Bytes> listed;
   };
   const Case cases[] = {
-      {"TXT", {"ABC00001.TXT", "ABC00002.UP ", "REPLY   .TXT"}},
+      // Both extensions of one name are listed together, in listing order.
+      {"TXT", {"ABC00001.TXT", "ABC00002.TXT", "ABC00002.UP ", "REPLY   .TXT"}},
       {"", {"ABC00002.UP "}},
       // A shorter upExt matches the longer extensions that begin with it.
-      {"T", {"ABC00001.TXT", "ABC00002.UP ", "ABC00006.TX ", "REPLY   .TXT"}},
+      {"T", {"ABC00001.TXT", "ABC00002.TXT", "ABC00002.UP ", "ABC00006.TX ", "REPLY   .TXT"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("upExt ") + c.upExt);
     ProgramHarness harness;
     writeConfig(harness, c.upExt);
-    for (const char* name : {"ABC00001.TXT", "ABC00002.UP", "TXTA.TXT", "SETUP.UP", "ABC00003.UPX",
-                             "MEMO.DOC", "ABC00006.TX", "DATA.TX"}) {
+    for (const char* name : {"ABC00001.TXT", "ABC00002.UP", "ABC00002.TXT", "TXTA.TXT", "SETUP.UP",
+                             "ABC00003.UPX", "MEMO.DOC", "ABC00006.TX", "DATA.TX"}) {
       writeReply(harness, name, "x\r\n");
     }
     harness.dir.makeDirectory("UP/REPLY.TXT");  // a sub-directory passes like a file
@@ -103,6 +104,32 @@ TEST(FileList, ARebuildWithFewerFilesEmptiesTheSlotsBehindTheList) {
             (std::vector<Bytes>{"ABC00002.TXT", "ABC00003.TXT", "ABC00005.TXT"}));
   for (size_t slot = 3; slot < kFileSlots; ++slot) EXPECT_TRUE(harness.program.files[slot].empty());
   EXPECT_EQ(harness.program.state.lastListRow, 2);
+}
+
+bool screenShows(const ProgramHarness& harness, const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (harness.text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(FileList, AMissingTmpDirectoryStopsWithTheErrorReport) {
+  ProgramHarness harness;
+  writeConfig(harness);
+  writeSeries(harness, 2);
+  harness.environment.set("TMP", "A:\\NOTMP\\");
+  harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
+  EXPECT_EQ(harness.run(), 1);
+  EXPECT_TRUE(screenShows(harness, "パス名が見つかりません(ERR=76)"));
+}
+
+TEST(FileList, AResponseDirectoryThatCannotBeListedEndsLikeAnEmptyOne) {
+  ProgramHarness harness;
+  harness.dir.write("ZENTAB2.CFG",
+                    crlfLines({"UPDIR:", "A:\\NOUP", "UPEXT:", "TXT", "MENU:", "menuE"}));
+  EXPECT_EQ(harness.run(), 0);
+  EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
+  EXPECT_FALSE(harness.device.notes().empty());
 }
 
 class NoResponseFile : public ::testing::Test {

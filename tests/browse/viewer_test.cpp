@@ -218,6 +218,21 @@ TEST(Viewer, KeepsTheStartOfAVeryLongLine) {
   EXPECT_EQ(lines[1], "next");
 }
 
+TEST(Viewer, APageTooTallForTheTextAreaScrollsAndTheNextPageStartsOnClearedRows) {
+  // Lines of 120 bytes take two screen rows each: page 0 needs 40 rows and scrolls.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 23; ++i) lines.push_back(std::string(117, 'a') + std::to_string(100 + i));
+  ViewerRun run({crlfLines(lines)}, 2, {kReturn, kDown});
+  ASSERT_EQ(run.status, -1);
+  EXPECT_EQ(run.state().page, 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(run.harness.text(4 + 2 * i), lines[static_cast<size_t>(20 + i)].substr(0, 80));
+    EXPECT_EQ(run.harness.text(5 + 2 * i), lines[static_cast<size_t>(20 + i)].substr(80));
+  }
+  for (int row = 10; row <= 24; ++row) EXPECT_TRUE(rowBlank(run.harness, row)) << row;
+  EXPECT_EQ(run.marker(), "**End **");
+}
+
 TEST(Viewer, ASubDirectoryEntryStopsTheProgramWithTheErrorReport) {
   ProgramHarness harness;
   writeConfig(harness);

@@ -37,6 +37,21 @@ TEST_F(UpExtRewrite, WithoutAWorkingFileTheViewerReloadsItsFileFromTheFirstPage)
   EXPECT_EQ(h.text(25).rfind("**More**", 0), 0u) << h.text(25);
 }
 
+TEST_F(UpExtRewrite, NoInTheViewerReloadsItsFileFromTheFirstPageAndRenamesNothing) {
+  writeConfig();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 25; ++i) lines.push_back("line " + std::to_string(i));
+  writeResponse("ABC00001.TXT", crlfLines(lines));
+  h.keys({kEnter, kDown, key("R"), key("n"), kDown, key("r"), kEsc, key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_TRUE(hasResponse("ABC00001.TXT"));
+  EXPECT_TRUE(h.program.upExtPending);
+  EXPECT_EQ(h.program.state.page, 0);
+  EXPECT_EQ(h.text(4), "line 1");
+}
+
 TEST_F(UpExtRewrite, YesRenamesRebuildsTheListAndAsksToQuit) {
   writeConfig();
   writeResponse("ABC00001.TXT", "one\r\n");

@@ -157,6 +157,18 @@ TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
             1);
 }
 
+TEST_F(UploadPad, AMissingPadDirectoryStopsTheProgramWithItsPathError) {
+  writeConfig();
+  std::filesystem::remove(h.dir / "PAD");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  h.keys({kEnter, key("p"), kEnter});
+  keyAfterTheErrorReportsPause();
+  ASSERT_EQ(h.run(), 1);
+
+  EXPECT_NE(rowWith("パス名が見つかりません(ERR=76)"), 0);
+  EXPECT_FALSE(h.dir.exists("PAD"));
+}
+
 TEST_F(UploadPad, AListedDirectoryStopsTheProgramAndLeavesThePreviousPadWhole) {
   writeConfig();
   h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
