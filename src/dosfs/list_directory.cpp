@@ -1,3 +1,4 @@
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -35,6 +36,26 @@ std::optional<Bytes> dosNameOf(const std::string& hostName) {
   return upperAscii(*cp932);
 }
 
+// The host names that differ only in the case of ASCII letters share one DOS name, which opens
+// the name written in upper case if there is one, else the first in byte order (as a path's
+// lookup chooses). Only that one is listed: another would show the first one's text under its
+// line, and a command over the list would act on that file twice.
+struct NameChoice {
+  bool exact = false;  // a host name is the DOS name itself
+  std::string first;
+};
+
+std::string foldAsciiCase(std::string name) {
+  for (char& byte : name) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - ('a' - 'A'));
+  }
+  return name;
+}
+
+bool opensItself(const std::string& hostName, const NameChoice& choice) {
+  return choice.exact ? hostName == foldAsciiCase(hostName) : hostName == choice.first;
+}
+
 }  // namespace
 
 std::vector<DirectoryEntry> DosFileSystem::listDirectory(const Bytes& dosPath) const {
@@ -53,16 +74,26 @@ std::vector<DirectoryEntry> DosFileSystem::listDirectory(const Bytes& dosPath) c
     entry.name = dots;
     if (describe(directory / dots, entry)) entries.push_back(std::move(entry));
   }
+  std::vector<fs::path> paths;
+  std::map<std::string, NameChoice> choices;
   for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
-    auto name = dosNameOf(it->path().filename().string());
-    if (!name) continue;
+    std::string hostName = it->path().filename().string();
+    NameChoice& choice = choices[foldAsciiCase(hostName)];
+    choice.exact = choice.exact || hostName == foldAsciiCase(hostName);
+    if (choice.first.empty() || hostName < choice.first) choice.first = hostName;
+    paths.push_back(it->path());
+  }
+  if (error) throw Failure(err::kDeviceError, where);
+  for (const fs::path& path : paths) {
+    std::string hostName = path.filename().string();
+    auto name = dosNameOf(hostName);
+    if (!name || !opensItself(hostName, choices.at(foldAsciiCase(hostName)))) continue;
     DirectoryEntry entry;
     auto period = name->find('.');
     entry.name = name->substr(0, period);
     if (period != Bytes::npos) entry.extension = name->substr(period + 1);
-    if (describe(it->path(), entry)) entries.push_back(std::move(entry));
+    if (describe(path, entry)) entries.push_back(std::move(entry));
   }
-  if (error) throw Failure(err::kDeviceError, where);
   return entries;
 }
 

@@ -45,6 +45,12 @@ void reportFailureInListing(BuiltinContext& context, const Failure& failure) {
 }
 
 int runDir(BuiltinContext& context) {
+  // A blank inside the directory's name splits it into words; the first alone may name
+  // another directory, whose files would then be taken for those of this one.
+  if (context.arguments.size() > 1) {
+    context.message("Too many parameters - " + context.arguments[1]);
+    return 1;
+  }
   Bytes path =
       context.arguments.empty() ? Bytes() : withoutTrailingSeparators(context.arguments[0]);
   PathParts parts = splitLastPart(path);

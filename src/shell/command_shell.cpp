@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "app/failure.h"
 #include "dosfs/host_errors.h"
@@ -72,14 +74,28 @@ int appendToFile(const DosFileSystem& fs, const Bytes& target, std::string_view 
   return 1;
 }
 
+// ">" gives up the file's old contents, as DOS empties it before the command runs. When the new
+// ones cannot be written, the old must not stay to be read as this command's output (an old
+// listing taken for the files of now); a file we may not write is kept, as DOS keeps it.
+void removeStaleTarget(const DosFileSystem& fs, const Bytes& target) {
+  auto path = fs.findHostPath(target);
+  std::error_code ignored;
+  if (!path || !std::filesystem::is_regular_file(*path, ignored)) return;
+  if (faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) == 0) unlink(path->c_str());
+}
+
 }  // namespace
 
 CommandShell::CommandShell(Console& console, DosFileSystem& fs, const Environment& environment)
     : console_(console), fs_(fs), environment_(environment) {}
 
+void CommandShell::refuseOverlong(const Bytes& line) const {
+  if (line.size() > kMaxLineBytes) throw Failure(err::kBadArgument, commandNote(line));
+}
+
 int CommandShell::runCommand(const Bytes& line) {
   history_.push_back(line);
-  if (line.size() > kMaxLineBytes) throw Failure(err::kBadArgument, commandNote(line));
+  refuseOverlong(line);
   const MessageSink message = [this](std::string_view text) {
     startOwnLine(console_);
     console_.printLine(text);
@@ -133,7 +149,10 @@ int CommandShell::runCommand(const Bytes& line) {
           return 0;
         },
         reportFailure);
-    if (written != 0) status = written;
+    if (written != 0) {
+      status = written;
+      removeStaleTarget(fs_, parsed.target);
+    }
   } else if (parsed.redirection == Redirection::Append) {
     int written = runReportingFailure(
         [&] { return appendToFile(fs_, parsed.target, piped, message); }, reportFailure);

@@ -22,6 +22,10 @@ class CommandShell {
   // wrong is the command's own business: a message at the console's cursor and a status.
   int runCommand(const Bytes& line);
 
+  // The failure runCommand gives a line that is too long, without running anything: for a
+  // caller whose lines must all run or none, checked before the first.
+  void refuseOverlong(const Bytes& line) const;
+
   static constexpr size_t kMaxLineBytes = 124;
   // The status of a program that is not there, and of one that cannot be started.
   static constexpr int kProgramNotFound = 127;

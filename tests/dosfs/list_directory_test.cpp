@@ -61,6 +61,22 @@ TEST_F(ListDirectoryTest, JapaneseNamesOpenAgainByTheirListedBytes) {
   EXPECT_EQ(TextReader(fs, sjis("SUB\\表示.UP")).readLine(), "hyouji");
 }
 
+// Host names that differ only in case are one DOS name, which opens one of them: only that one
+// is listed, or a command over the listing would act on its file twice and never on the other.
+TEST_F(ListDirectoryTest, NamesThatDifferOnlyInCaseAreListedOnceAsTheFileTheirNameOpens) {
+  for (const char* name : {"abc.txt", "ABC.TXT", "Abc.txt", "aBc.up", "Abc.up", "x.up"}) {
+    dir.write(name, name);
+  }
+  auto listed = byName(fs.listDirectory(""));
+  ASSERT_EQ(listed.size(), 5u);  // with . and ..
+  for (const char* name : {"ABC.TXT", "ABC.UP", "X.UP"}) {
+    ASSERT_TRUE(listed.count(name)) << name;
+    EXPECT_EQ(listed[name].hostPath, fs.hostPath(name)) << name;
+  }
+  EXPECT_EQ(listed["ABC.TXT"].hostPath.filename(), "ABC.TXT");
+  EXPECT_EQ(listed["ABC.UP"].hostPath.filename(), "Abc.up");
+}
+
 TEST_F(ListDirectoryTest, ListsAnyPathToADirectory) {
   dir.write("sub/deeper/ONE.TXT", "1");
   auto listed = byName(fs.listDirectory("SUB\\DEEPER\\"));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "app/failure.h"
 #include "app/sjis.h"
@@ -160,7 +162,7 @@ TEST_F(ShellTest, ShellSyntaxReachesTheProgramAsOnePlainArgument) {
 }
 
 // A blank in a directory or extension setting splits one path into words; the first word
-// alone names another file, which must never be deleted, renamed or written.
+// alone names another file, which must never be listed, deleted, renamed or written.
 TEST_F(ShellTest, APathSplitAtABlankNeverActsOnItsFirstWord) {
   dir.write("MY", "another file");
   dir.write("MY DIR/ABC00001.TXT", "reply");
@@ -171,6 +173,7 @@ TEST_F(ShellTest, APathSplitAtABlankNeverActsOnItsFirstWord) {
     Bytes line;
     Bytes extra;  // the word the refusal names
   } cases[] = {
+      {"DIR A:\\MY DIR", "DIR"},
       {"DEL A:\\MY DIR\\ABC00001.TXT", "DIR\\ABC00001.TXT"},
       {"COPY A:\\MY DIR\\ABC00001.TXT A:\\TMP\\", "A:\\TMP\\"},
       {"COPY A:\\TMP\\ABC00001.TXT A:\\MY DIR", "DIR"},
@@ -305,6 +308,29 @@ TEST_F(ShellTest, PipesAndRedirectionsThroughExternalPrograms) {
   EXPECT_NE(shell.runCommand("HELLO > A:\\NODIR\\X.TXT"), 0);
   EXPECT_TRUE(screenShows(errorMessage(err::kPathNotFound)));
   EXPECT_FALSE(dir.exists("NODIR"));
+}
+
+// A listing that cannot be written on a full disk: the old one must not be read back as if it
+// were the directory of now.
+TEST_F(ShellTest, ARedirectionThatCannotBeWrittenLeavesNoOldFileBehind) {
+  std::filesystem::create_directories(dir / "DISK");
+  if (mount("tmpfs", (dir / "DISK").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  }
+  struct Unmount {
+    std::filesystem::path path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{dir / "DISK"};
+  dir.write("UP/ABC00001.TXT", "1");
+  dir.write("DISK/UPFILE.TMP", "OLD00001 TXT        1  2020-01-01  10:00\r\n");
+  {
+    std::ofstream filler(dir / "DISK" / "FILLER");
+    for (int block = 0; block < 100 && filler; ++block) filler << std::string(1024, 'f');
+  }
+
+  EXPECT_NE(shell.runCommand("DIR A:\\UP|SORT>A:\\DISK\\UPFILE.TMP"), 0);
+  EXPECT_TRUE(screenShows(errorMessage(err::kDiskFull)));
+  EXPECT_FALSE(dir.exists("DISK/UPFILE.TMP"));
 }
 
 TEST_F(ShellTest, BuiltinOutputAndMessagesGoToTheConsole) {
