@@ -3,6 +3,7 @@
 // list as it was before the deletion; the list is rebuilt only after all of them, so that it
 // shows what the interpreter really did.
 #include <span>
+#include <vector>
 
 #include "app/sjis.h"
 #include "browse/file_list.h"
@@ -22,15 +23,22 @@ Step deleteFile(Program& program) {
   if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
 
   const Bytes directory = program.settings.upDir + "\\";
-  program.shell.runCommand("DEL " + directory + compactName(entry));
+  const Bytes deleteLine = "DEL " + directory + compactName(entry);
+  std::vector<Bytes> renameLines;
+  std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
+  for (const Rename& rename : renumberAfterDelete(listed, static_cast<size_t>(state.current))) {
+    renameLines.push_back("REN " + directory + rename.oldName + " " + rename.newName);
+  }
+  // A rename line too long to run would stop the program with the gap open, so every line
+  // must fit before the file goes.
+  program.shell.refuseOverlong(deleteLine);
+  for (const Bytes& line : renameLines) program.shell.refuseOverlong(line);
+
+  program.shell.runCommand(deleteLine);
   program.console.locate(5, 1);
   program.console.setColor(7);
   program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-
-  std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
-  for (const Rename& rename : renumberAfterDelete(listed, static_cast<size_t>(state.current))) {
-    program.shell.runCommand("REN " + directory + rename.oldName + " " + rename.newName);
-  }
+  for (const Bytes& line : renameLines) program.shell.runCommand(line);
 
   if (!buildFileList(program)) return Step::EndProgram;
   if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();

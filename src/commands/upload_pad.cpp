@@ -1,6 +1,12 @@
 // P in the viewer: compiles every listed response file that a board item addresses into the
 // upload PAD file, one record per matching item. The PAD file is put in place only when it is
-// complete, so a file that cannot be read leaves the previous PAD file whole.
+// complete, so a file that cannot be read leaves the previous PAD file whole; nor may it
+// take the place of a listed response file, whose text would be lost.
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "app/failure.h"
 #include "app/sjis.h"
 #include "browse/file_list.h"
 #include "browse/viewer.h"
@@ -10,6 +16,24 @@
 #include "dosfs/text_writer.h"
 
 namespace zentab {
+namespace {
+
+// The listed response file that `path` names (by any case or link), which writing the PAD
+// there would replace.
+std::optional<Bytes> listedFileAt(const Program& program, const Bytes& path) {
+  auto target = program.fs.findHostPath(path);
+  if (!target) return std::nullopt;
+  for (const Bytes& entry : program.files) {
+    if (entry.empty()) break;
+    Bytes reply = program.settings.upDir + "\\" + entryFileName(entry);
+    auto listed = program.fs.findHostPath(reply);
+    std::error_code ignored;
+    if (listed && std::filesystem::equivalent(*target, *listed, ignored)) return reply;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 Step uploadPad(Program& program) {
   scanForUpExt(program);
@@ -20,7 +44,12 @@ Step uploadPad(Program& program) {
   if (program.prompt.answer != "Yes") return Step::OpenCurrentFile;
 
   const Settings& settings = program.settings;
-  AtomicFileWriter pad(program.fs, settings.padDir + "\\" + settings.padName);
+  const Bytes padPath = settings.padDir + "\\" + settings.padName;
+  if (auto reply = listedFileAt(program, padPath)) {
+    throw Failure(err::kAccessDenied, sjis("アップ用ＰＡＤ ") + padPath +
+                                          sjis(" はレス・ファイル ") + *reply + sjis(" です"));
+  }
+  AtomicFileWriter pad(program.fs, padPath);
   for (const Bytes& entry : program.files) {
     if (entry.empty()) break;
     for (const PadAddress& address : padAddressesFor(program.boards, leftText(entry, 3))) {

@@ -1,5 +1,6 @@
 // The whole program on the script device, set up for the file commands: a configuration with
-// the response directory A:\UP, the working extension TXT and the PAD file A:\PAD\UPLOAD.PAD.
+// (unless a test says otherwise) the response directory A:\UP, the working extension TXT and
+// the PAD file A:\PAD\UPLOAD.PAD.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ struct Config {
   std::string upExt = "TXT";
   std::string copyCommand = "COPY";
   std::string editor = "A:\\ED.SH";
+  std::string upDir = "A:\\UP";
+  std::string padDir = "A:\\PAD";
+  std::string padName = "UPLOAD.PAD";
   // The menu section after "MENU:", one block NEWS with the code ABC on sub-board 5.
   std::vector<std::string> menu = {"menu1", "1", "News board", "NEWS", "label,ABC 5", "", "menuE"};
 };
@@ -29,8 +33,8 @@ class CommandsTest : public ::testing::Test {
 
   void writeConfig(const Config& config = Config{}) {
     std::vector<std::string> lines = {
-        "FEPON:", config.fepOn,       "FEPOFF:", config.fepOff, "UPDIR:",   "A:\\UP",
-        "UPEXT:", config.upExt,       "PADDIR:", "A:\\PAD",     "PADNAME:", "UPLOAD.PAD",
+        "FEPON:", config.fepOn,       "FEPOFF:", config.fepOff, "UPDIR:",   config.upDir,
+        "UPEXT:", config.upExt,       "PADDIR:", config.padDir, "PADNAME:", config.padName,
         "CPCMD:", config.copyCommand, "EDITOR:", config.editor, "MENU:"};
     lines.insert(lines.end(), config.menu.begin(), config.menu.end());
     h.dir.write("ZENTAB2.CFG", crlfLines(lines));

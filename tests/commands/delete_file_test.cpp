@@ -151,5 +151,33 @@ TEST_F(DeleteFile, TheQuestionNamesTheFileAndNoOrEscapeChangesNothing) {
   EXPECT_EQ(h.text(4), "ABC00001.UP");
 }
 
+TEST_F(DeleteFile, ARenameLineTooLongToRunStopsTheProgramBeforeTheDeletion) {
+  // A response directory deep enough that the DEL line fits in 124 bytes and a REN line,
+  // 13 bytes longer, does not.
+  Config config;
+  std::string hostDir = "UP";
+  config.upDir = "A:\\UP";
+  while (config.upDir.size() < 97) {
+    std::string name(std::min<size_t>(8, 96 - config.upDir.size()), 'D');
+    config.upDir += "\\" + name;
+    hostDir += "/" + name;
+  }
+  ASSERT_EQ(config.upDir.size(), 97u);
+  h.environment.set("TMP", "A:\\T\\");
+  h.dir.makeDirectory("T");
+  writeConfig(config);
+  for (const char* name : {"ABC00001.TXT", "ABC00002.TXT"}) {
+    h.dir.write(hostDir + "/" + name, std::string(name) + "\r\n");
+  }
+  h.keys({kEnter, key("k"), key("y")});
+  keyAfterTheErrorReportsPause();
+  ASSERT_EQ(h.run(), 1);
+
+  EXPECT_NE(rowWith("引数が許される範囲ではありません(ERR=5)"), 0);
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_EQ(h.dir.read(hostDir + "/ABC00001.TXT"), "ABC00001.TXT\r\n");
+  EXPECT_EQ(h.dir.read(hostDir + "/ABC00002.TXT"), "ABC00002.TXT\r\n");
+}
+
 }  // namespace
 }  // namespace zentab::test

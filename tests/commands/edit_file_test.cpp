@@ -134,6 +134,81 @@ TEST_F(EditFile, AFailedFirstCopyLeavesTheInterpretersMessageUntilAKeyIsPressed)
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
 }
 
+TEST_F(EditFile, AnInputMethodLineTooLongToRunStopsTheProgramBeforeTheFirstCopy) {
+  // Found only after the editor, it would leave the edited text behind in TMP.
+  Config config;
+  config.fepOff = "A:\\" + std::string(CommandShell::kMaxLineBytes, 'F');
+  writeConfig(config);
+  h.keys({kEnter, key("w")});
+  keyAfterTheErrorReportsPause();
+  ASSERT_EQ(h.run(), 1);
+
+  EXPECT_NE(rowWith("引数が許される範囲ではありません(ERR=5)"), 0);
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT"));
+  EXPECT_FALSE(h.dir.exists("EDITED"));
+}
+
+struct MissingCopyCase {
+  const char* what;
+  const char* tmp;
+  const char* copyCommand;
+};
+
+class MissingWorkingCopy : public EditFile,
+                           public ::testing::WithParamInterface<MissingCopyCase> {};
+
+// The editor would start on an empty file, and the copy back put the text beside the reply.
+TEST_P(MissingWorkingCopy, StopsTheEditBeforeTheEditor) {
+  const MissingCopyCase& c = GetParam();
+  Config config;
+  config.copyCommand = c.copyCommand;
+  script("NOCOPY.SH", "exit 0");
+  writeConfig(config);
+  h.environment.set("TMP", c.tmp);
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);  // waiting for the key
+
+  EXPECT_NE(rowWith("が TMP のディレクトリにありません。"), 0);
+  EXPECT_NE(rowWith("何かキーを押してください"), 0);
+  EXPECT_EQ(commandLines().size(), 1u);
+  EXPECT_FALSE(h.dir.exists("EDITED"));
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, MissingWorkingCopy,
+    ::testing::Values(MissingCopyCase{"tmpWithoutItsSeparator", "A:\\TMP", "COPY"},
+                      MissingCopyCase{"copyThatCopiedNothing", "A:\\TMP\\", "A:\\NOCOPY.SH"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+struct FailedEditorCase {
+  const char* what;
+  const char* editor;  // what the editor does to the working copy before it ends
+  const char* status;
+};
+
+class FailedEditor : public EditFile, public ::testing::WithParamInterface<FailedEditorCase> {};
+
+TEST_P(FailedEditor, LeavesTheReplyAsItWasAndSaysWhyBeforeAKey) {
+  const FailedEditorCase& c = GetParam();
+  script("ED.SH", c.editor);
+  writeConfig();
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);  // waiting for the key
+
+  EXPECT_NE(rowWith(std::string("エディタが終了コード ") + c.status), 0);
+  EXPECT_NE(rowWith("何かキーを押してください"), 0);
+  EXPECT_EQ(commandLines().size(), 2u);  // no copy back
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FailedEditor,
+    ::testing::Values(FailedEditorCase{"error", "printf 'dropped\\r\\n' > \"$1\"; exit 3", "3"},
+                      FailedEditorCase{"killed", "printf 'half' > \"$1\"; kill -KILL $$", "137"}),
+    [](const auto& param) { return std::string(param.param.what); });
+
 TEST_F(EditFile, AnEmptyTmpEditsAWorkingCopyInTheCurrentDirectory) {
   writeConfig();
   h.environment.unset("TMP");

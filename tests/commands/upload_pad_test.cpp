@@ -182,5 +182,24 @@ TEST_F(UploadPad, AListedDirectoryStopsTheProgramAndLeavesThePreviousPadWhole) {
   EXPECT_EQ(pad(), "old\r\n");
 }
 
+TEST_F(UploadPad, APadPathThatNamesAListedReplyStopsTheProgramAndKeepsTheReply) {
+  // The PAD directory is the response directory and the PAD name, in another case, a reply's.
+  Config config;
+  config.padDir = "A:\\UP";
+  config.padName = "abc00001.up";
+  writeConfig(config);
+  writeResponse("ABC00001.UP", crlfLines({"#1 first", "precious"}));
+  writeResponse("ABC00002.UP", crlfLines({"#2 second"}));
+  h.keys({kEnter, key("p"), kEnter});
+  keyAfterTheErrorReportsPause();
+  ASSERT_EQ(h.run(), 1);
+
+  EXPECT_NE(rowWith("パス名が不適切です(ERR=75)"), 0);
+  EXPECT_EQ(response("ABC00001.UP"), crlfLines({"#1 first", "precious"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "UP"),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 }  // namespace
 }  // namespace zentab::test
