@@ -10,9 +10,9 @@ namespace {
 constexpr LocalMs kPauseMs = 500;
 
 // Waits for one key without echoing it and without touching the screen: the header clock may
-// have scrolled away under the report.
+// have scrolled away under the report. A keyboard that goes away meanwhile ends the wait.
 void waitQuietlyForKey(Console& console) {
-  while (console.readKey().empty()) console.waitForInput();
+  while (console.readKey().empty() && !console.device().keysEnded()) console.waitForInput();
 }
 
 }  // namespace

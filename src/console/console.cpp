@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/failure.h"
+#include "app/sjis.h"
 #include "console/clock_text.h"
 #include "console/tune.h"
 
@@ -120,6 +122,8 @@ void Console::pause(int seconds) {
 
 void Console::waitForInput() {
   show();
+  // Waiting on would never end: the program stops through the error report instead.
+  if (device_.keysEnded()) throw Failure(err::kPastEnd, sjis("キーボードからキーを読むとき"));
   // The rounded clock text changes at every half second past the full second.
   LocalMs now = device_.now();
   LocalMs intoSecond = ((now % 1000) + 1000) % 1000;

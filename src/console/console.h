@@ -37,7 +37,8 @@ class Console {
   int notesQueued() const;
   // Waits the seconds out, or until a key is pressed (the key stays queued).
   void pause(int seconds);
-  // Sleeps until a key is waiting or the clock shown by timeText would change.
+  // Sleeps until a key is waiting or the clock shown by timeText would change. Fails with
+  // error 62 when no key can come any more (Device::keysEnded).
   void waitForInput();
   // Drops every key already typed.
   void discardKeys();

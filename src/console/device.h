@@ -33,6 +33,9 @@ class Device {
   virtual Bytes readKey() = 0;
   // Sleeps until a key is waiting or the clock reaches `until`, whichever comes first.
   virtual void waitForInput(LocalMs until) = 0;
+  // True once no key is waiting and none can come any more: the input is at its end (a file,
+  // a closed pipe, a terminal that is gone) or there is no keyboard to read at all.
+  virtual bool keysEnded() = 0;
   // Sleeps until the clock reaches `until`; keys stay queued.
   virtual void sleepUntil(LocalMs until) = 0;
   virtual LocalMs now() = 0;

@@ -43,6 +43,7 @@ class ScriptDevice : public Device {
   void show(const ScreenModel& screen) override;
   Bytes readKey() override;
   void waitForInput(LocalMs until) override;
+  bool keysEnded() override { return keysEnded_ && keys_.empty(); }
   void sleepUntil(LocalMs until) override;
   LocalMs now() override { return now_; }
   void startNote(int frequencyHz, int soundMs) override;
@@ -50,6 +51,8 @@ class ScriptDevice : public Device {
   bool interactive() override { return interactive_; }
 
   void setInteractive(bool value) { interactive_ = value; }
+  // No key is added after the ones already in the script, as at the end of redirected input.
+  void endKeys() { keysEnded_ = true; }
   void advance(LocalMs ms) { now_ += ms; }
   // The screen as last shown (a copy, taken at every show()).
   const ScreenModel& shown() const { return shown_; }
@@ -75,6 +78,7 @@ class ScriptDevice : public Device {
   int beeps_ = 0;
   int shows_ = 0;
   bool interactive_ = true;
+  bool keysEnded_ = false;
 };
 
 }  // namespace zentab

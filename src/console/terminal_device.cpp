@@ -7,6 +7,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <cwchar>
 #include <thread>
@@ -45,6 +46,14 @@ void TerminalDevice::start() {
   std::setlocale(LC_ALL, "");
   shownScreen_ = std::make_unique<ShownScreen>();
   screen_ = TerminalScreen::open();
+  if (!screen_) {
+    // Nothing can be shown or read, and the first key wait will end the program: say why.
+    const char* type = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "zentab: cannot use the terminal type \"%s\" (TERM): it is unknown or cannot "
+                 "place the cursor\n",
+                 type != nullptr ? type : "");
+  }
   beeper_ = openBeeper();
   started_ = true;
   suspended_ = false;
@@ -202,8 +211,13 @@ void TerminalDevice::beep() {
   }
 }
 
+bool TerminalDevice::keysEnded() {
+  return started_ && !suspended_ && pendingKeys_.empty() && (!screen_ || inputEnded_);
+}
+
 bool TerminalDevice::interactive() {
-  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // Keys are read through the screen; without it, or once its input has ended, none come.
+  return screen_ && !inputEnded_ && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
 }  // namespace zentab

@@ -30,6 +30,7 @@ class TerminalDevice : public Device {
   void show(const ScreenModel& screen) override;
   Bytes readKey() override;
   void waitForInput(LocalMs until) override;
+  bool keysEnded() override;
   void sleepUntil(LocalMs until) override;
   LocalMs now() override;
   void startNote(int frequencyHz, int soundMs) override;

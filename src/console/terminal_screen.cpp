@@ -93,6 +93,13 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open() {
     return nullptr;
   }
   set_term(terminal);
+  // Without cursor addressing (TERM=dumb) nothing of the screen would show.
+  if (capability("cup").empty()) {
+    endwin();
+    delscreen(terminal);
+    terminal_signals::uninstall();
+    return nullptr;
+  }
   return std::unique_ptr<TerminalScreen>(new TerminalScreen(terminal));
 }
 
@@ -233,14 +240,47 @@ void TerminalScreen::bell() {
   if (!suspended_) ::beep();
 }
 
+void TerminalScreen::resized() {
+  // ncurses has already taken the new LINES and COLS.
+  publishResetText();
+  repaintAll();
+}
+
+bool TerminalScreen::skipRestOf(EscapeSequence sequence) {
+  bool skipped = false;
+  for (;;) {
+    wint_t key = 0;
+    int status = wget_wch(stdscr, &key);
+    if (status == ERR) return skipped;  // nothing more at once: it was the ESC key
+    skipped = true;
+    if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_RESIZE)) {
+      resized();
+      return true;
+    }
+    if (!sequence.takeNext(status == KEY_CODE_YES, key)) return true;
+  }
+}
+
 std::optional<Bytes> TerminalScreen::nextKey() {
   wint_t key = 0;
   int status = wget_wch(stdscr, &key);
   if (status == ERR) return std::nullopt;
   if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_RESIZE)) {
-    // ncurses has already taken the new LINES and COLS.
-    publishResetText();
-    repaintAll();
+    resized();
+    return Bytes{};
+  }
+  if (status == OK && key == 0x1B && skipRestOf(EscapeSequence{})) return Bytes{};
+  if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_MOUSE)) {
+    // Mouse reports are never asked for, but a program that ended badly may have left them
+    // on. ncurses has taken the report's start (the entry's kmous); its rest, raw bytes that
+    // could read as command letters, follows at once.
+    EscapeSequence report;
+    Bytes start = capability("kmous");
+    bool more = true;
+    for (size_t i = 1; i < start.size() && more; ++i) {
+      more = report.takeNext(false, static_cast<unsigned char>(start[i]));
+    }
+    if (more) skipRestOf(report);
     return Bytes{};
   }
   return keys_.keyText(status == KEY_CODE_YES, key);

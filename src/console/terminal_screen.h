@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/bytes.h"
+#include "console/escape_sequence.h"
 #include "console/shown_screen.h"
 #include "console/terminal_keys.h"
 
@@ -19,7 +20,8 @@ using ShownRows = std::array<ShownRow, ScreenModel::kRows>;
 
 class TerminalScreen {
  public:
-  // Takes the terminal; nullptr when standard output is no terminal that ncurses knows.
+  // Takes the terminal; nullptr when ncurses does not know the terminal type or the terminal
+  // cannot place the cursor.
   static std::unique_ptr<TerminalScreen> open();
   // Gives the terminal back in the modes it had, the last screen still visible and the
   // cursor on a fresh line below it.
@@ -50,6 +52,10 @@ class TerminalScreen {
   void paintRow(int row);
   void placeCursor();
   void repaintAll();
+  void resized();
+  // Skips the input that is already there and belongs to `sequence` (see EscapeSequence).
+  // True when there was any; after an ESC that means it was no ESC key.
+  bool skipRestOf(EscapeSequence sequence);
   // The text that moves the cursor to a fresh line below the program's screen.
   Bytes lineBelow() const;
   void publishResetText() const;

@@ -63,6 +63,16 @@ TEST(ErrorReport, KeysTypedBeforeAndDuringThePauseAreDiscarded) {
   EXPECT_GE(later.device.now(), start + 2000);
 }
 
+// The keyboard going away while the report waits (a closed terminal whose hang-up is
+// ignored) ends the report as a key would, and the program still ends with its status.
+TEST(ErrorReport, KeysEndingDuringTheWaitEndTheReport) {
+  ProgramHarness h;
+  h.device.addKey("a");
+  h.device.endKeys();
+  EXPECT_EQ(h.run(), 1);
+  EXPECT_EQ(h.device.events().back(), "stop");
+}
+
 TEST(ErrorReport, PrintsAtTheCursorInsideAnOddViewPort) {
   ProgramHarness h;
   h.console.takeConsole();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/failure.h"
 #include "app/sjis.h"
 #include "console/clock_text.h"
 #include "console/keys.h"
@@ -68,6 +69,23 @@ TEST_F(ScreenFrameTest, WaitForKeyShowsTheNewSecondBeforeSleepingAgain) {
   watch.addKey("k", kStart + 1'600);
   waitForKey(c);
   EXPECT_EQ(watch.clocks, (std::vector<Bytes>{"12:00:00", "12:00:01", "12:00:02"}));
+}
+
+TEST_F(ScreenFrameTest, WaitForKeyFailsAtOnceWhenNoKeyCanComeAnyMore) {
+  // Redirected input at its end, or no keyboard at all: waiting would never end.
+  device.addKeys({"a", "b"});
+  device.endKeys();
+  EXPECT_EQ(waitForKey(console), "a");
+  EXPECT_EQ(waitForKey(console), "b");
+  try {
+    waitForKey(console);
+    FAIL() << "the key wait went on without keys";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.number(), err::kPastEnd);
+  }
+  EXPECT_EQ(device.now(), kStart);
+  // The screen was shown before the failure, so the report has it under it.
+  EXPECT_EQ(device.shown().rowText(2).substr(65, 8), "12:00:00");
 }
 
 TEST_F(ScreenFrameTest, StatusLineOnTheListScreenLeavesColumnsOneToEightAlone) {

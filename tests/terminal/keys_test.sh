@@ -56,6 +56,14 @@ tt_keys C-Up
 tt_keys F11
 tt_keys -l 'é'
 expect 121 y
+# An ESC that comes with more input is no ESC key: Alt+letter (else Alt+Y would quit through
+# the ESC and the Y), Alt+Esc.
+tt_keys M-y
+tt_keys M-Escape
+# Mouse reports, left switched on by some other program: nothing, though "Y" is a column byte.
+tt_keys -l $'\e[M Y!'
+tt_keys -l $'\e[<0;57;1M'
+expect 110 n
 
 # Hand the terminal over and take it back: the other program sees the normal modes and the
 # special keys work again afterwards.
@@ -71,4 +79,18 @@ tt_wait 5 "key_echo to end" test -s "$TT_DIR/stty.txt"
 grep -qx 'EXIT=0' "$TT_DIR/status" || fail "key_echo ended with $(cat "$TT_DIR/status")"
 grep -qw -- '-icanon' "$TT_DIR/stty.txt" && fail "line editing is off after the end"
 grep -qw -- '-echo' "$TT_DIR/stty.txt" && fail "echo is off after the end"
-echo "PASS: $expected key texts"
+tt_cleanup
+TT_SOCKET= TT_DIR=
+
+# Where the terminal entry lacks a key's sequence (TERM=screen: no Ctrl+arrows, no Shift+F1),
+# the sequence delivers nothing; neither an ESC nor its bytes.
+tt_start "sh -c 'TERM=screen \"$key_echo\" keys.txt; exec sleep 600'"
+out=$TT_DIR/keys.txt
+tt_wait 10 "the key_echo screen on TERM=screen" tt_screen_has "press keys; q ends"
+expected=0
+tt_keys C-Right
+tt_keys S-F1
+tt_keys M-Up
+expect 120 x
+expect 27 Escape
+echo "PASS: key texts"
