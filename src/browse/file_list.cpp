@@ -2,6 +2,7 @@
 // by itself: after every command that changes names the screens show what really happened.
 #include "browse/file_list.h"
 
+#include "app/failure.h"
 #include "app/sjis.h"
 #include "browse/list_entry.h"
 #include "browse/text_area.h"
@@ -39,7 +40,12 @@ bool buildFileList(Program& program) {
   if (!program.upExtPending) console.printLine(sjis("ファイル・リストを読み込みます。"));
 
   const Bytes listing = settings.tmpDir + "UPFILE.TMP";
-  program.shell.runCommand("DIR " + settings.upDir + "|SORT>" + listing);
+  if (program.shell.runCommand("DIR " + settings.upDir + "|SORT>" + listing) != 0 &&
+      program.fs.findHostPath(listing)) {
+    // The new listing could not be written (the interpreter has said why), and what lies there
+    // is an older one: its files are not the files of now.
+    throw Failure(err::kFileNotFound, sjis("書き込めなかった新しいファイル・リスト ") + listing);
+  }
 
   int count = 0;
   {

@@ -1,6 +1,9 @@
 #include "browse/file_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <filesystem>
 
 #include "app/sjis.h"
 #include "browse_fixture.h"
@@ -121,6 +124,29 @@ TEST(FileList, AMissingTmpDirectoryStopsWithTheErrorReport) {
   harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
   EXPECT_EQ(harness.run(), 1);
   EXPECT_TRUE(screenShows(harness, "パス名が見つかりません(ERR=76)"));
+}
+
+// A TMP that has become read-only still holds the listing of an earlier run; taken for the
+// files of now, it would show replies long gone and hide the new ones from the PAD.
+TEST(FileList, AnOldListingThatCouldNotBeReplacedIsNeverRead) {
+  ProgramHarness harness;
+  writeConfig(harness);
+  writeSeries(harness, 2);
+  harness.dir.makeDirectory("TMP");
+  const std::filesystem::path tmp = harness.dir / "TMP";
+  if (mount("tmpfs", tmp.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  }
+  struct Unmount {
+    std::filesystem::path path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{tmp};
+  harness.dir.write("TMP/UPFILE.TMP", "GONE0001 TXT        12  2026-01-01  10:00\r\n");
+  ASSERT_EQ(mount("tmpfs", tmp.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
+  EXPECT_EQ(harness.run(), 1);
+  EXPECT_TRUE(screenShows(harness, "ファイルが見つかりません(ERR=53)"));
+  EXPECT_FALSE(screenShows(harness, "GONE0001"));
 }
 
 TEST(FileList, AResponseDirectoryThatCannotBeListedEndsLikeAnEmptyOne) {
