@@ -1,13 +1,11 @@
 #include "browse/file_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-
-#include <filesystem>
 
 #include "app/sjis.h"
 #include "browse_fixture.h"
 #include "console/tune.h"
+#include "support/small_disk.h"
 
 namespace zentab::test {
 namespace {
@@ -132,17 +130,10 @@ TEST(FileList, AnOldListingThatCouldNotBeReplacedIsNeverRead) {
   ProgramHarness harness;
   writeConfig(harness);
   writeSeries(harness, 2);
-  harness.dir.makeDirectory("TMP");
-  const std::filesystem::path tmp = harness.dir / "TMP";
-  if (mount("tmpfs", tmp.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-  }
-  struct Unmount {
-    std::filesystem::path path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{tmp};
+  SmallDisk tmp(harness.dir / "TMP");
+  if (!tmp.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   harness.dir.write("TMP/UPFILE.TMP", "GONE0001 TXT        12  2026-01-01  10:00\r\n");
-  ASSERT_EQ(mount("tmpfs", tmp.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  ASSERT_TRUE(tmp.makeReadOnly());
   harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
   EXPECT_EQ(harness.run(), 1);
   EXPECT_TRUE(screenShows(harness, "ファイルが見つかりません(ERR=53)"));

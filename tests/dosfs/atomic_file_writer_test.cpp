@@ -1,5 +1,4 @@
 // Whole-file replacement: the old file stays whole until the new one is complete.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include "dosfs/text_writer.h"
 #include "dosfs_fixture.h"
+#include "support/small_disk.h"
 
 namespace zentab::test {
 namespace {
@@ -212,25 +212,6 @@ TEST_F(AtomicFileWriterTest, ALinkPlantedByAnotherUserInAStickyDirectoryIsNotFol
   writer.commit();
   EXPECT_EQ(dir.read("precious.txt"), "ours");
 }
-
-// A small tmpfs, mounted for the test and unmounted afterwards.
-class SmallDisk {
- public:
-  explicit SmallDisk(const fs::path& where) : path_(where) {
-    fs::create_directories(path_);
-    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  fs::path path_;
-  bool mounted_ = false;
-};
 
 TEST_F(AtomicFileWriterTest, FullDiskIsDiskFullAndLeavesTheOldFile) {
   SmallDisk disk(dir / "disk");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mount.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
 #include "shell_fixture.h"
+#include "support/small_disk.h"
 
 namespace zentab::test {
 namespace {
@@ -313,14 +313,8 @@ TEST_F(ShellTest, PipesAndRedirectionsThroughExternalPrograms) {
 // A listing that cannot be written on a full disk: the old one must not be read back as if it
 // were the directory of now.
 TEST_F(ShellTest, ARedirectionThatCannotBeWrittenLeavesNoOldFileBehind) {
-  std::filesystem::create_directories(dir / "DISK");
-  if (mount("tmpfs", (dir / "DISK").c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-  }
-  struct Unmount {
-    std::filesystem::path path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{dir / "DISK"};
+  SmallDisk disk(dir / "DISK");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   dir.write("UP/ABC00001.TXT", "1");
   dir.write("DISK/UPFILE.TMP", "OLD00001 TXT        1  2020-01-01  10:00\r\n");
   {
