@@ -110,51 +110,39 @@ Bytes readAll(int fd) {
   return result;
 }
 
+// One signal's handling changed for a while and given back afterwards.
+class ScopedDisposition {
+ public:
+  ScopedDisposition(int signalNumber, sighandler_t handler) : signalNumber_(signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber_, &action, &saved_);
+  }
+  ~ScopedDisposition() { sigaction(signalNumber_, &saved_, nullptr); }
+  ScopedDisposition(const ScopedDisposition&) = delete;
+  ScopedDisposition& operator=(const ScopedDisposition&) = delete;
+
+  bool wasIgnored() const { return saved_.sa_handler == SIG_IGN; }
+
+ private:
+  int signalNumber_;
+  struct sigaction saved_ {};
+};
+
 // While a program has the terminal, Ctrl-C and Ctrl-\ are meant for it, not for the program
 // that waits for it (as system() does it).
 class InterruptsIgnored {
  public:
-  InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &savedInterrupt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~InterruptsIgnored() {
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
   // What the child starts with: the default, unless whoever started us ignores the signal.
   sighandler_t forChild(int signalNumber) const {
-    const struct sigaction& saved = signalNumber == SIGINT ? savedInterrupt_ : savedQuit_;
-    return saved.sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+    const ScopedDisposition& saved = signalNumber == SIGINT ? interrupt_ : quit_;
+    return saved.wasIgnored() ? SIG_IGN : SIG_DFL;
   }
 
  private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-// A parent that ignores SIGCHLD would have its children reaped behind our back, and waitpid
-// could never tell how the editor ended; the child gets the default too.
-class ChildrenReported {
- public:
-  ChildrenReported() {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGCHLD, &standard, &saved_);
-  }
-  ~ChildrenReported() { sigaction(SIGCHLD, &saved_, nullptr); }
-  ChildrenReported(const ChildrenReported&) = delete;
-  ChildrenReported& operator=(const ChildrenReported&) = delete;
-
- private:
-  struct sigaction saved_ {};
+  ScopedDisposition interrupt_{SIGINT, SIG_IGN};
+  ScopedDisposition quit_{SIGQUIT, SIG_IGN};
 };
 
 // Between fork and execve only async-signal-safe calls: everything is prepared before.
@@ -262,7 +250,9 @@ int runExternal(Console& console, const DosFileSystem& fs, const Environment& en
   int startError = 0;
   int status = console.withTerminalHandedOver([&] {
     InterruptsIgnored interrupts;
-    ChildrenReported reported;
+    // A parent that ignores SIGCHLD would have the child reaped behind our back, and waitpid
+    // could never tell how the editor ended; the child gets the default too.
+    ScopedDisposition childrenReported(SIGCHLD, SIG_DFL);
     pid_t child = fork();
     if (child < 0) throwCannotStart(errno, name);
     if (child == 0) {

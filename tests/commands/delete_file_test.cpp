@@ -4,6 +4,15 @@
 namespace zentab::test {
 namespace {
 
+// ABC00001.TXT to ABC000nn.TXT.
+std::vector<std::string> seriesNames(int count) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= count; ++n) {
+    names.push_back("ABC000" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".TXT");
+  }
+  return names;
+}
+
 class DeleteFile : public CommandsTest {
  protected:
   // Response files whose text is their own name, so that a rename shows in the content.
@@ -39,10 +48,7 @@ TEST_F(DeleteFile, DeletesAndRenumbersTheLaterFilesOfTheSeries) {
 
 TEST_F(DeleteFile, CountsDownAcrossADigitBorrow) {
   writeConfig();
-  std::vector<std::string> names;
-  for (int n = 1; n <= 12; ++n)
-    names.push_back("ABC000" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".TXT");
-  files(names);
+  files(seriesNames(12));
   deleteAt(9);
   ASSERT_EQ(h.run(), 0);
 
@@ -113,10 +119,7 @@ TEST_F(DeleteFile, TheLastFileOfTheListLeavesTheCursorOnTheNewLastFile) {
 
 TEST_F(DeleteFile, TheOnlyEntryOfTheLastPageLeavesTheCursorAtTheEndOfThePageBefore) {
   writeConfig();
-  std::vector<std::string> names;
-  for (int n = 1; n <= 21; ++n)
-    names.push_back("ABC000" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".TXT");
-  files(names);
+  files(seriesNames(21));
   h.keys({keys::kRollUp, kEnter, key("k"), key("y")});
   ASSERT_EQ(h.run(), -1);  // on the list screen
 

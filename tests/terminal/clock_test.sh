@@ -20,26 +20,16 @@ fi
 tz="STD0DST-1,$((end_day - 1))/0,$end_day/$(date -u -d "@$((change + 3600))" +%T)"
 [[ $(TZ=$tz date +%Z) == DST ]] || fail "the time zone $tz is not in summer time now"
 
-tt_start "sh -c 'mkdir -p work && cd work && TZ=\"$tz\" \"$zentab\"; exec sleep 600'"
-mkdir -p "$TT_DIR/work"
-printf 'UPDIR:\r\n.\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n' >"$TT_DIR/work/ZENTAB2.CFG"
-printf 'First line\r\n' >"$TT_DIR/work/ABC00001.TXT"
-tmux -L "$TT_SOCKET" respawn-pane -k -t tt "sh -c 'cd work && TZ=\"$tz\" \"$zentab\"; exec sleep 600'"
-tt_wait 10 "the list screen" tt_screen_has "ABC00001"
+tt_start_on_one_reply "sh -c 'mkdir -p work && cd work && TZ=\"$tz\" \"$zentab\"; exec sleep 600'"
 
-shown_time() {
-  local row
-  row=$(tt_row 2)
-  echo "${row:65:8}"
-}
 # The clock text rounds to the nearest second, so it may run up to a second ahead.
 shows_local_time() {
   local shown
-  shown=$(shown_time)
+  shown=$(tt_shown_clock)
   [[ $shown == "$(TZ=$tz date +%T)" || $shown == "$(TZ=$tz date -d '+1 sec' +%T)" ]]
 }
 tt_wait 3 "the clock before the change" shows_local_time
 while (($(date +%s) <= change)); do sleep 0.1; done
 [[ $(TZ=$tz date +%Z) == STD ]] || fail "summer time did not end"
-tt_wait 3 "the clock set back an hour (shows $(shown_time))" shows_local_time
+tt_wait 3 "the clock set back an hour (shows $(tt_shown_clock))" shows_local_time
 echo "PASS: clock"

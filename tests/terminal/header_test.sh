@@ -70,19 +70,9 @@ tt_cleanup
 TT_SOCKET= TT_DIR=
 
 # --- The running clock on the list screen ---
-tt_start "$run_zentab"
-mkdir -p "$TT_DIR/work"
-printf 'UPDIR:\r\n.\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n' >"$TT_DIR/work/ZENTAB2.CFG"
-printf 'First line\r\n' >"$TT_DIR/work/ABC00001.TXT"
-tmux -L "$TT_SOCKET" respawn-pane -k -t tt "$run_zentab"
-tt_wait 10 "the list screen" tt_screen_has "ABC00001"
-time_now() {
-  local row
-  row=$(tt_row 2)
-  echo "${row:65:8}"
-}
-first=$(time_now)
-clock_moved() { [[ $(time_now) != "$first" ]]; }
+tt_start_on_one_reply "$run_zentab"
+first=$(tt_shown_clock)
+clock_moved() { [[ $(tt_shown_clock) != "$first" ]]; }
 tt_wait 3 "the header clock to move on from $first" clock_moved
 tt_keys Escape
 tt_wait 5 "the quit question" tt_screen_has "終わりにしますか"

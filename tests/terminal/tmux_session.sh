@@ -52,6 +52,24 @@ tt_wait() {
   done
 }
 
+# tt_start_on_one_reply COMMAND: starts COMMAND, which runs ZENTAB in $TT_DIR/work, once that
+# directory holds a configuration and one reply, and waits for the list screen.
+tt_start_on_one_reply() {
+  tt_start "$1"
+  mkdir -p "$TT_DIR/work"
+  printf 'UPDIR:\r\n.\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n' >"$TT_DIR/work/ZENTAB2.CFG"
+  printf 'First line\r\n' >"$TT_DIR/work/ABC00001.TXT"
+  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "$1"
+  tt_wait 10 "the list screen" tt_screen_has "ABC00001"
+}
+
+# tt_shown_clock: the header's HH:MM:SS.
+tt_shown_clock() {
+  local row
+  row=$(tt_row 2)
+  echo "${row:65:8}"
+}
+
 tt_screen() { tmux -L "$TT_SOCKET" capture-pane -p -t tt; }
 tt_screen_colours() { tmux -L "$TT_SOCKET" capture-pane -p -e -t tt; }
 tt_row() { tt_screen | sed -n "${1}p"; }
