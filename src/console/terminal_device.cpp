@@ -185,10 +185,7 @@ void TerminalDevice::waitForInput(LocalMs until) {
 
 void TerminalDevice::sleepUntil(LocalMs until) {
   const WaitDeadline deadline(until, now(), steadyMs());
-  for (LocalMs left = deadline.left(now(), steadyMs()); left > 0;
-       left = deadline.left(now(), steadyMs())) {
-    sleepFor(left);
-  }
+  for (LocalMs left; (left = deadline.left(now(), steadyMs())) > 0;) sleepFor(left);
 }
 
 LocalMs TerminalDevice::now() {
