@@ -14,7 +14,7 @@
 #include "app/main_flow.h"
 #include "console/console.h"
 #include "console/screen_frame.h"
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/environment.h"
-#include "app/program.h"
+#include "base/environment.h"
 #include "browse/viewer.h"
 #include "console/console.h"
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
+#include "program/program.h"
 #include "shell/command_shell.h"
 
 namespace zentab {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dosfs/dos_path_parts.h"
 #include "shell/command_line.h"
-#include "shell/dos_path_parts.h"
 
 namespace {
 

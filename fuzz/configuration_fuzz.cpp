@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/environment.h"
-#include "app/failure.h"
+#include "base/environment.h"
+#include "base/failure.h"
 #include "config/read_configuration.h"
 #include "dosfs/dos_file_system.h"
 

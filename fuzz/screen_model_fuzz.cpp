@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "console/screen_model.h"
 
 namespace {

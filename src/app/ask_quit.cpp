@@ -1,6 +1,6 @@
 // The quit question; "No" brings the list screen back at the position it was left at.
 #include "app/main_flow.h"
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "console/yes_no_prompt.h"
 
 namespace zentab {

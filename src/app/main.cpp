@@ -1,12 +1,12 @@
 // ZENTAB: looks after the response files of one directory, on a real terminal.
 #include <filesystem>
 
-#include "app/environment.h"
 #include "app/main_flow.h"
+#include "base/environment.h"
 #include "console/console.h"
-#include "console/terminal_device.h"
 #include "dosfs/dos_file_system.h"
 #include "shell/command_shell.h"
+#include "terminal/terminal_device.h"
 
 int main() {
   using namespace zentab;

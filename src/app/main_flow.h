@@ -1,9 +1,9 @@
 // Start-up, the step loop, the quit question, the normal end and the error report.
 #pragma once
 
-#include "app/failure.h"
-#include "app/program.h"
-#include "app/step.h"
+#include "base/failure.h"
+#include "program/program.h"
+#include "program/step.h"
 
 namespace zentab {
 

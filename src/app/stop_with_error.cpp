@@ -2,7 +2,7 @@
 // the user gets time to read it: a short pause that a key cannot cut short, so that keys
 // typed before the failure cannot dismiss the report unread.
 #include "app/main_flow.h"
-#include "app/sjis.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "browse/viewer.h"
 
 namespace zentab {

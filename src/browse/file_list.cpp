@@ -2,8 +2,8 @@
 // by itself: after every command that changes names the screens show what really happened.
 #include "browse/file_list.h"
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "browse/list_entry.h"
 #include "browse/text_area.h"
 #include "dosfs/text_reader.h"

@@ -1,7 +1,7 @@
 // The response-file list, built from the sorted directory listing in UPFILE.TMP.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zentab {
 

@@ -1,7 +1,7 @@
 // Reading the file list by index, with the list's own rule that the first empty slot ends it.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zentab {
 

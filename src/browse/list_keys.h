@@ -1,7 +1,7 @@
 // What a key does to the list screen's page and cursor row.
 #pragma once
 
-#include "app/program.h"
+#include "program/program.h"
 
 namespace zentab {
 

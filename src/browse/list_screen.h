@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/program.h"
-#include "app/step.h"
+#include "program/program.h"
+#include "program/step.h"
 
 namespace zentab {
 

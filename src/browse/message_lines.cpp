@@ -1,7 +1,7 @@
 #include "browse/message_lines.h"
 
-#include "app/program.h"
 #include "dosfs/text_reader.h"
+#include "program/program.h"
 
 namespace zentab {
 

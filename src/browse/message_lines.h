@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
 
 namespace zentab {

@@ -1,8 +1,8 @@
 // Pieces the list screen and the viewer share: clearing a band of rows and the status line.
 #pragma once
 
-#include "app/program.h"
 #include "console/screen_frame.h"
+#include "program/program.h"
 
 namespace zentab {
 

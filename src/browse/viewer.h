@@ -1,8 +1,8 @@
 // The message viewer: one response file, twenty lines a page.
 #pragma once
 
-#include "app/program.h"
-#include "app/step.h"
+#include "program/program.h"
+#include "program/step.h"
 
 namespace zentab {
 

@@ -1,8 +1,8 @@
 // What a key does in the message viewer.
 #pragma once
 
-#include "app/program.h"
-#include "app/step.h"
+#include "program/program.h"
+#include "program/step.h"
 
 namespace zentab {
 

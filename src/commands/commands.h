@@ -1,8 +1,8 @@
 // The file commands started from the viewer and the list screen.
 #pragma once
 
-#include "app/program.h"
-#include "app/step.h"
+#include "program/program.h"
+#include "program/step.h"
 
 namespace zentab {
 

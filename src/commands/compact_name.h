@@ -1,7 +1,7 @@
 // The name of a listed file as command lines give it.
 #pragma once
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "browse/file_list.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "browse/text_area.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "config/settings.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab {
 

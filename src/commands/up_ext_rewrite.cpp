@@ -1,7 +1,7 @@
 // R on the list or in the viewer: renames every working file of the response directory to the
 // upload extension in one command line, after a question. The scan that decides whether there
 // is anything to rename also serves the PAD command and steers the list build's message.
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "browse/file_list.h"
 #include "commands/commands.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "browse/file_list.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "config/read_item.h"
 #include "dosfs/text_reader.h"
 

@@ -4,8 +4,8 @@
 // double-byte character is never taken for a blank or a quote.
 #include "config/read_item.h"
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {

@@ -1,7 +1,7 @@
 // One item of the configuration file: quoted or unquoted, ended by a comma or the line end.
 #pragma once
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "dosfs/text_reader.h"
 
 namespace zentab {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab {
 

@@ -1,7 +1,7 @@
 // Date and time texts of the console clock.
 #pragma once
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "console/device.h"
 
 namespace zentab {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "console/clock_text.h"
 #include "console/tune.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "console/device.h"
 #include "console/screen_model.h"
 

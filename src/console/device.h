@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab {
 

@@ -1,7 +1,7 @@
 // Key texts as the keyboard delivers them: special keys are the byte 0 and a code.
 #pragma once
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab::keys {
 

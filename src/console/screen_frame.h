@@ -2,7 +2,7 @@
 // status line on row 25.
 #pragma once
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "console/console.h"
 
 namespace zentab {

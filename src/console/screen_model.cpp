@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab {
 

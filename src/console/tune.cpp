@@ -13,8 +13,8 @@
 #include <cctype>
 #include <string>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {

@@ -1,7 +1,7 @@
 // The yes/no question on row 24.
 #pragma once
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "console/console.h"
 
 namespace zentab {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
 

@@ -4,38 +4,14 @@
 #include <string>
 #include <system_error>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "dosfs/dos_name.h"
+#include "dosfs/dos_path_parts.h"
 
 namespace zentab {
 namespace fs = std::filesystem;
 namespace {
-
-bool isSeparator(char byte) {
-  return byte == '\\' || byte == '/';
-}
-
-// The parts between separators; a "\" that is the second byte of a double-byte character
-// belongs to its character, not to the path syntax.
-std::vector<std::string_view> splitParts(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (isLeadByte(static_cast<unsigned char>(path[i]))) {
-      ++i;
-    } else if (isSeparator(path[i])) {
-      if (i > start) parts.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  if (start < path.size()) parts.push_back(path.substr(start));
-  return parts;
-}
-
-bool isDriveLetter(char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
 
 bool entryExists(const fs::path& path) {
   std::error_code ignored;
@@ -72,20 +48,20 @@ DosFileSystem::DosFileSystem(const Environment& environment, fs::path currentDir
 DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
   std::string_view rest = dosPath;
   fs::path current;
-  if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
+  if (startsWithDrive(rest)) {
     std::string variable = "ZENTAB_DRIVE_";
     variable += static_cast<char>(rest[0] >= 'a' ? rest[0] - ('a' - 'A') : rest[0]);
     auto directory = environment_.get(variable);
     if (!directory || directory->empty()) return {{}, err::kPathNotFound};
     current = currentDirectory_ / *directory;  // an absolute value stands on its own
     rest.remove_prefix(2);
-  } else if (!rest.empty() && isSeparator(rest[0])) {
+  } else if (!rest.empty() && isPathSeparator(rest[0])) {
     current = "/";
   } else {
     current = currentDirectory_;
   }
 
-  auto parts = splitParts(rest);
+  auto parts = splitPathParts(rest);
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     if (!isHostDirectory(current)) return {{}, err::kPathNotFound};

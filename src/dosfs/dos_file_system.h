@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/bytes.h"
-#include "app/environment.h"
+#include "base/bytes.h"
+#include "base/environment.h"
 
 namespace zentab {
 

@@ -1,8 +1,8 @@
 // How the host's errno values map to the program's error numbers.
 #pragma once
 
-#include "app/bytes.h"
-#include "app/failure.h"
+#include "base/bytes.h"
+#include "base/failure.h"
 
 namespace zentab {
 

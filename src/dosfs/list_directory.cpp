@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "dosfs/dos_file_system.h"
 #include "dosfs/dos_name.h"
 

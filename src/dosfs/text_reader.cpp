@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "dosfs/host_errors.h"
 
 namespace zentab {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
 
 namespace zentab {

@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "dosfs/dos_name.h"
+#include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
 #include "shell/builtins.h"
-#include "shell/dos_path_parts.h"
 #include "shell/file_matches.h"
 #include "shell/listing_format.h"
 

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "dosfs/dos_name.h"
+#include "dosfs/dos_path_parts.h"
 #include "shell/builtins.h"
-#include "shell/dos_path_parts.h"
 #include "shell/dos_pattern.h"
 #include "shell/listing_format.h"
 

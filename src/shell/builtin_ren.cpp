@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
+#include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "shell/builtins.h"
-#include "shell/dos_path_parts.h"
 #include "shell/file_matches.h"
 
 namespace zentab {

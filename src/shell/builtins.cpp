@@ -3,8 +3,8 @@
 #include <array>
 
 #include "dosfs/dos_name.h"
+#include "dosfs/dos_path_parts.h"
 #include "shell/command_failure.h"
-#include "shell/dos_path_parts.h"
 
 namespace zentab {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/bytes.h"
-#include "app/failure.h"
+#include "base/bytes.h"
+#include "base/failure.h"
 #include "dosfs/dos_file_system.h"
 
 namespace zentab {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/failure.h"
+#include "base/failure.h"
 
 namespace zentab {
 

@@ -1,6 +1,6 @@
 #include "shell/command_line.h"
 
-#include "shell/dos_path_parts.h"
+#include "dosfs/dos_path_parts.h"
 
 namespace zentab {
 

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/failure.h"
+#include "base/failure.h"
+#include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
 #include "shell/builtins.h"
 #include "shell/command_failure.h"
 #include "shell/command_line.h"
-#include "shell/dos_path_parts.h"
 #include "shell/external_program.h"
 
 namespace zentab {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/bytes.h"
-#include "app/environment.h"
+#include "base/bytes.h"
+#include "base/environment.h"
 #include "console/console.h"
 #include "dosfs/dos_file_system.h"
 

@@ -1,7 +1,7 @@
 #include "shell/dos_pattern.h"
 
 #include "dosfs/dos_name.h"
-#include "shell/dos_path_parts.h"
+#include "dosfs/dos_path_parts.h"
 
 namespace zentab {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab {
 

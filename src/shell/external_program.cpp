@@ -11,9 +11,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "app/failure.h"
-#include "app/sjis.h"
-#include "shell/dos_path_parts.h"
+#include "base/failure.h"
+#include "base/sjis.h"
+#include "dosfs/dos_path_parts.h"
 
 namespace zentab {
 

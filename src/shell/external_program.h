@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bytes.h"
-#include "app/environment.h"
+#include "base/bytes.h"
+#include "base/environment.h"
 #include "console/console.h"
 #include "dosfs/dos_file_system.h"
 #include "shell/builtins.h"

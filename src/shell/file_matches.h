@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
 #include "shell/dos_pattern.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
 
 namespace zentab {

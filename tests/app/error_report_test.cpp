@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/failure.h"
 #include "app/main_flow.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "support/program_harness.h"
 
 namespace zentab {

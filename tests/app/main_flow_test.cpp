@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/main_flow.h"
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "support/program_harness.h"
 
 namespace zentab {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "browse_fixture.h"
 #include "console/tune.h"
 #include "support/small_disk.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "console/keys.h"
 #include "support/program_harness.h"
 

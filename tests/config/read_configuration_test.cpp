@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/environment.h"
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/environment.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "support/temp_dir.h"
 
 namespace zentab {

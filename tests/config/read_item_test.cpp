@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "app/failure.h"
+#include "base/failure.h"
 #include "dosfs/text_reader.h"
 #include "support/temp_dir.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "console/clock_text.h"
 #include "console/keys.h"
 #include "console/script_device.h"

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {

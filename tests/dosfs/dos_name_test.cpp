@@ -1,7 +1,7 @@
 // Which names DOS can see and how a path part is read.
 #include <gtest/gtest.h>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
 #include "dosfs/dos_file_system.h"
 #include "dosfs/dos_name.h"
 

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "app/environment.h"
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/environment.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "dosfs/dos_file_system.h"
 #include "support/temp_dir.h"
 

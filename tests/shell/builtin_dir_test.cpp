@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "app/bytes.h"
-#include "app/sjis.h"
+#include "base/bytes.h"
+#include "base/sjis.h"
 #include "shell_fixture.h"
 
 namespace zentab::test {

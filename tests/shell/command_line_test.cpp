@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sjis.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {

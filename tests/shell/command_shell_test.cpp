@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/failure.h"
-#include "app/sjis.h"
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "console/console.h"
 #include "console/script_device.h"
 #include "dosfs/text_reader.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sjis.h"
-#include "shell/dos_path_parts.h"
+#include "base/sjis.h"
+#include "dosfs/dos_path_parts.h"
 
 namespace zentab {
 namespace {

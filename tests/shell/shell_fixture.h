@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/environment.h"
+#include "base/environment.h"
 #include "dosfs/dos_file_system.h"
 #include "shell/builtins.h"
 #include "support/temp_dir.h"

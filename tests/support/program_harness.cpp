@@ -1,7 +1,7 @@
 #include "support/program_harness.h"
 
 #include "app/main_flow.h"
-#include "app/sjis.h"
+#include "base/sjis.h"
 
 namespace zentab::test {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/environment.h"
-#include "app/program.h"
+#include "base/environment.h"
 #include "console/console.h"
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
+#include "program/program.h"
 #include "shell/command_shell.h"
 #include "support/temp_dir.h"
 

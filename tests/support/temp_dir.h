@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace zentab::test {
 

@@ -1,0 +1,62 @@
+// The real terminal as the console's device: ncursesw for the screen and the keys, the
+// system clock, and the beeper (ALSA where a sound device opens, silence otherwise).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "console/device.h"
+#include "terminal/beeper.h"
+#include "terminal/shown_screen.h"
+
+namespace zentab {
+
+class TerminalScreen;
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice();
+  // Gives the terminal back if stop() has not (an exception on its way out of main).
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void start() override;
+  void stop() override;
+  void suspend() override;
+  void resume() override;
+  void show(const ScreenModel& screen) override;
+  Bytes readKey() override;
+  void waitForInput(LocalMs until) override;
+  bool keysEnded() override;
+  void sleepUntil(LocalMs until) override;
+  LocalMs now() override;
+  void startNote(int frequencyHz, int soundMs) override;
+  void beep() override;
+  bool interactive() override;
+
+ private:
+  // A key that ncurses already has, without waiting; empty when there is none.
+  Bytes takeKey();
+  // Without a terminal: the last screen as plain lines, so that it is not lost.
+  void printPlain() const;
+
+  std::unique_ptr<ShownScreen> shownScreen_;
+  std::unique_ptr<TerminalScreen> screen_;  // null without a terminal
+  std::unique_ptr<Beeper> beeper_;
+  std::array<ShownRow, ScreenModel::kRows> rows_{};
+  bool started_ = false;
+  bool suspended_ = false;
+  bool repaint_ = true;
+  bool shownOnce_ = false;
+  const ScreenModel* shownModel_ = nullptr;
+  std::uint64_t shownGeneration_ = 0;
+  int shownCursorRow_ = 0;
+  int shownCursorColumn_ = 0;
+  std::deque<Bytes> pendingKeys_;
+  bool inputEnded_ = false;
+};
+
+}  // namespace zentab

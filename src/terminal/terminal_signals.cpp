@@ -1,0 +1,106 @@
+#include "terminal/terminal_signals.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace zentab::terminal_signals {
+namespace {
+
+constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+constexpr size_t kSignalCount = kEndingSignals.size() + kCrashSignals.size();
+
+struct SavedTerminal {
+  int fd = -1;
+  termios modes{};
+};
+
+// The one piece of global state in the program: a signal handler gets no argument, so what
+// it restores has to be reachable from a static. Everything in it is plain data that the
+// handler reads with async-signal-safe calls only; the reset text is published by setting
+// its length last and withdrawn by setting the length to 0 first.
+struct RestoreState {
+  std::array<SavedTerminal, 2> terminals;
+  char resetText[512];
+  volatile sig_atomic_t resetLength = 0;
+  std::array<struct sigaction, kSignalCount> previous{};
+  std::array<bool, kSignalCount> handled{};
+  bool installed = false;
+};
+RestoreState state;
+
+int signalAt(size_t index) {
+  return index < kEndingSignals.size() ? kEndingSignals[index]
+                                       : kCrashSignals[index - kEndingSignals.size()];
+}
+
+void restoreAndReraise(int signalNumber) {
+  int savedErrno = errno;
+  for (const SavedTerminal& terminal : state.terminals) {
+    if (terminal.fd >= 0) tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
+  }
+  sig_atomic_t length = state.resetLength;
+  if (length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, state.resetText, static_cast<size_t>(length));
+    (void)ignored;
+  }
+  // SA_RESETHAND has put back the default action and SA_NODEFER lets it act at once.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void install() {
+  if (state.installed) return;
+  size_t slot = 0;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    SavedTerminal& terminal = state.terminals[slot++];
+    terminal.fd = isatty(fd) && tcgetattr(fd, &terminal.modes) == 0 ? fd : -1;
+  }
+  struct sigaction action {};
+  action.sa_handler = restoreAndReraise;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    int signalNumber = signalAt(i);
+    state.handled[i] = false;
+    if (sigaction(signalNumber, nullptr, &state.previous[i]) != 0) continue;
+    // An ending signal that whoever started us ignores (nohup, a background job) stays
+    // ignored.
+    bool ending = i < kEndingSignals.size();
+    if (ending && state.previous[i].sa_handler == SIG_IGN) continue;
+    state.handled[i] = sigaction(signalNumber, &action, nullptr) == 0;
+  }
+  state.installed = true;
+}
+
+void setResetText(std::string_view text) {
+  state.resetLength = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  size_t length = std::min(text.size(), sizeof state.resetText);
+  if (length > 0) std::memcpy(state.resetText, text.data(), length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  state.resetLength = static_cast<sig_atomic_t>(length);
+}
+
+void uninstall() {
+  if (!state.installed) return;
+  state.resetLength = 0;
+  for (size_t i = 0; i < kSignalCount; ++i) {
+    if (state.handled[i]) sigaction(signalAt(i), &state.previous[i], nullptr);
+    state.handled[i] = false;
+  }
+  for (SavedTerminal& terminal : state.terminals) terminal.fd = -1;
+  state.installed = false;
+}
+
+}  // namespace zentab::terminal_signals

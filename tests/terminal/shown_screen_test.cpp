@@ -1,0 +1,104 @@
+#include "terminal/shown_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "base/sjis.h"
+
+namespace zentab {
+namespace {
+
+// The shown characters of a row as one text, the right halves of wide ones left out.
+std::wstring glyphs(const ShownRow& row, int from = 1, int to = ScreenModel::kColumns) {
+  std::wstring text;
+  for (int column = from; column <= to; ++column) {
+    wchar_t glyph = row[static_cast<size_t>(column - 1)].glyph;
+    if (glyph != L'\0') text += glyph;
+  }
+  return text;
+}
+
+class ShownScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  }
+  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(ShownScreenTest, DoubleByteCharactersTakeExactlyTwoColumns) {
+  ScreenModel screen;
+  screen.setColor(14);
+  // Kanji are two columns wide already; box drawing and circled digits are one column for
+  // the terminal and get a blank in their second column.
+  screen.write(sjis("漢─①ア"));
+  ShownScreen shown;
+  ShownRow row = shown.row(screen, 1);
+  EXPECT_EQ(glyphs(row, 1, 8), L"漢─ ① ア");
+  EXPECT_EQ(row[1].glyph, L'\0');
+  EXPECT_EQ(row[3].glyph, L' ');
+  // The filling blank has the character's colour, so reverse video covers both columns.
+  EXPECT_EQ(row[3].colour, 14);
+  EXPECT_EQ(row[7].colour, 14);
+  EXPECT_EQ(row[8].glyph, L' ');
+  EXPECT_EQ(row[8].colour, 7);
+}
+
+TEST_F(ShownScreenTest, SingleBytesHalfWidthKatakanaAndControlGlyphs) {
+  ScreenModel screen;
+  screen.write("A\\~" + sjis("ｽｰ") + "\x01\x1b\x7f");
+  ShownScreen shown;
+  EXPECT_EQ(glyphs(shown.row(screen, 1), 1, 8), L"A\\~ｽｰ☺←\uFFFD");
+}
+
+TEST_F(ShownScreenTest, BytesWithoutACharacterShowAReplacement) {
+  ScreenModel screen;
+  // 0x80 and 0xFD are no characters; 0x85 0x40 is an empty code; 0xF0 0x40 is a
+  // user-defined character the terminal has no glyph for.
+  screen.write("\x80|\xFD|\x85\x40|\xF0\x40|");
+  ShownScreen shown;
+  EXPECT_EQ(glyphs(shown.row(screen, 1), 1, 10), L"\uFFFD|\uFFFD|\uFFFD |\uFFFD |");
+}
+
+TEST_F(ShownScreenTest, GraphicsShowThroughBlankCellsOnly) {
+  ScreenModel screen;
+  screen.drawBox(0, 8, 639, 40, 2);
+  screen.locate(2, 8);
+  screen.write("TITLE");
+  screen.locate(1, 3);
+  screen.write("x");
+  screen.setColor(15);
+  screen.write(" ");  // a reversed blank is solid and hides the graphics
+  ShownScreen shown;
+  ShownRow top = shown.row(screen, 1);
+  EXPECT_EQ(glyphs(top, 1, 6), L"┌─x ──");
+  EXPECT_TRUE(top[0].graphics);
+  EXPECT_EQ(top[0].colour, 2);
+  EXPECT_FALSE(top[2].graphics);
+  EXPECT_FALSE(top[3].graphics);
+  EXPECT_EQ(top[3].colour, 15);
+  EXPECT_EQ(glyphs(shown.row(screen, 2), 1, 13), L"│      TITLE ");
+  EXPECT_EQ(shown.row(screen, 2)[79].glyph, L'│');
+}
+
+TEST(ShownScreenInPlainLocale, FallsBackToAscii) {
+  std::string saved = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  ScreenModel screen;
+  screen.drawBox(0, 8, 639, 40, 2);
+  screen.locate(2, 2);
+  screen.write(sjis("漢") + "A");
+  ShownScreen shown;
+  EXPECT_EQ(glyphs(shown.row(screen, 1), 1, 3), L"+--");
+  EXPECT_EQ(glyphs(shown.row(screen, 2), 1, 5), L"|? A ");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
+}  // namespace zentab
