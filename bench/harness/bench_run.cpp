@@ -271,25 +271,31 @@ void Bench::keyFigures(std::vector<Row>& rows) {
                     Goal::Ratio, 1.0, "ratio ≤ 1.0"});
   }
 
-  // CPU per page key: the scheduler's account over many keys, both programs in turn.
-  std::int64_t cpuList = list.cpuNs(), cpuViewer = viewer.cpuNs();
-  std::int64_t cpuLess = lessSession ? lessSession->cpuNs() : 0;
-  std::vector<double> unused;
-  for (int i = 0; i < o_.cpuKeys; ++i) {
-    key(list, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 3);
-    key(viewer, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 3);
-    if (lessSession) timedKey(*lessSession, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 3);
+  // CPU per page key: the scheduler's account, read every tenth of the keys so that the
+  // blocks give a spread; the three programs take turns key by key.
+  PtySession* measured[3] = {&list, &viewer, lessSession ? &*lessSession : nullptr};
+  std::vector<double> cpuPerKey[3];
+  const int blockKeys = std::max(1, o_.cpuKeys / 10);
+  for (int done = 0; done < o_.cpuKeys; done += blockKeys) {
+    std::int64_t before[3];
+    for (int p = 0; p < 3; ++p) before[p] = measured[p] ? measured[p]->cpuNs() : -1;
+    for (int i = 0; i < blockKeys; ++i) {
+      const std::string& page = i % 2 == 0 ? kPageDown : kPageUp;
+      key(list, page, nullptr, 3);
+      key(viewer, page, nullptr, 3);
+      if (lessSession) timedKey(*lessSession, page, nullptr, 3);
+    }
+    for (int p = 0; p < 3; ++p) {
+      std::int64_t after = measured[p] ? measured[p]->cpuNs() : -1;
+      if (before[p] >= 0 && after >= 0) {
+        cpuPerKey[p].push_back(static_cast<double>(after - before[p]) / blockKeys / 1000.0);
+      }
+    }
   }
-  auto perKeyUs = [&](std::int64_t before, std::int64_t after) -> std::optional<Summary> {
-    if (before < 0 || after < 0) return std::nullopt;
-    return summarize({static_cast<double>(after - before) / o_.cpuKeys / 1000.0});
-  };
-  std::optional<Summary> lessCpu;
-  if (lessSession) lessCpu = perKeyUs(cpuLess, lessSession->cpuNs());
-  rows.push_back({"CPU per list page key", "µs", perKeyUs(cpuList, list.cpuNs()), "less page turn",
-                  lessCpu, Goal::Ratio, 1.0, "ratio ≤ 1.0"});
-  rows.push_back({"CPU per viewer page turn", "µs", perKeyUs(cpuViewer, viewer.cpuNs()),
-                  "less page turn", lessCpu, Goal::Ratio, 1.0, "ratio ≤ 1.0"});
+  rows.push_back({"CPU per list page key", "µs", summarize(cpuPerKey[0]), "less page turn",
+                  summarize(cpuPerKey[2]), Goal::Ratio, 1.0, "ratio ≤ 1.0"});
+  rows.push_back({"CPU per viewer page turn", "µs", summarize(cpuPerKey[1]), "less page turn",
+                  summarize(cpuPerKey[2]), Goal::Ratio, 1.0, "ratio ≤ 1.0"});
 
   // System calls per key under strace, all three traced over the same keys.
   Row listCalls{"system calls per list page key", "calls", std::nullopt, "less page turn"};
