@@ -121,10 +121,18 @@ std::string caseName(const testing::TestParamInfo<Case>& param) {
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsTest, testing::ValuesIn(kSettingsCases),
                          caseName<SettingsCase>);
 
+// 表 is 0x95 0x5C: its second byte is part of the name, never the separator to remove.
 TEST(ReadConfiguration, DirectoriesLoseOneTrailingBackslash) {
   const std::pair<Bytes, Bytes> cases[] = {
-      {"C:\\UP\\", "C:\\UP"},     {"A:\\", "A:"},       {"\\", ""},
-      {"C:\\UP\\\\", "C:\\UP\\"}, {"C:\\UP", "C:\\UP"}, {"C:\\\x95\x5C", "C:\\\x95"},
+      {"C:\\UP\\", "C:\\UP"},
+      {"A:\\", "A:"},
+      {"\\", ""},
+      {"C:\\UP\\\\", "C:\\UP\\"},
+      {"C:\\UP", "C:\\UP"},
+      {"C:\\\x95\x5C", "C:\\\x95\x5C"},
+      {"C:\\\x95\x5C\\", "C:\\\x95\x5C"},
+      {"\x95\x5C", "\x95\x5C"},
+      {"C:\\\xB1\\", "C:\\\xB1"},  // half-width katakana is one byte
   };
   for (const auto& [value, corrected] : cases) {
     ConfigFixture config;
