@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -309,14 +310,18 @@ TEST_P(FailureTest, EndOfFileTooEarly) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
                          caseName<FailureCase>);
 
+// Missing, or a link to itself that no open can follow: either way DOS could not find it.
 TEST(ReadConfiguration, MissingFileIsNotFound) {
-  ConfigFixture config;
-  try {
-    readConfiguration(config.fs, config.settings, config.boards);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), err::kFileNotFound);
-    EXPECT_NE(failure.where().find("ZENTAB2.CFG"), Bytes::npos);
+  for (bool selfLink : {false, true}) {
+    ConfigFixture config;
+    if (selfLink) std::filesystem::create_symlink("ZENTAB2.CFG", config.dir / "ZENTAB2.CFG");
+    try {
+      readConfiguration(config.fs, config.settings, config.boards);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), err::kFileNotFound) << selfLink;
+      EXPECT_NE(failure.where().find("ZENTAB2.CFG"), Bytes::npos);
+    }
   }
 }
 
