@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check_configuration.h"
 #include "app/locale_choice.h"
 #include "app/main_flow.h"
 #include "app/program_options.h"
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
   Environment environment = Environment::fromProcess();
   LocaleChoice locale = chooseLocale(environment);
   if (options.action == ProgramOptions::Action::CheckConfig) {
-    std::cerr << "zentab: --check-config is not available in this build\n";
-    return 2;
+    int status = checkConfiguration(environment, locale, options.configFile, std::cout);
+    return printed(std::cout, status);
   }
   return runScreens(environment, locale);
 }

@@ -47,8 +47,18 @@ grep -q '^Usage: zentab' "$err" || fail "unknown option: no usage on stderr"
 run 1 "$zentab" -C "$scratch/nowhere"
 grep -q "cannot change to the directory $scratch/nowhere" "$err" || fail "-C: $(cat "$err")"
 
+# The configuration check needs no terminal: the demo passes and shows its board table.
+VISUAL=true bash "$source_dir/scripts/demo_layout.sh" "$scratch/demo" || fail "no demo"
+run 0 env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" -C "$scratch/demo" --check-config
+grep -qx '  menu block 1 (line 21): board "CHAT"' "$out" || fail "--check-config: $(cat "$out")"
+grep -qx '    line 25   ABC    "FREE"' "$out" || fail "--check-config: no item: $(cat "$out")"
+grep -qx '0 errors, 0 warnings' "$out" || fail "--check-config: $(cat "$out")"
+printf 'UPDIR:\nREPLY\nMENU:\nmenuE\n' >"$scratch/lf.cfg"
+run 1 env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" --check-config "$scratch/lf.cfg"
+grep -qF "lines end in LF alone; ZENTAB reads only CR LF as a line end: convert the file with sed -i 's/\r*\$/\r/' lf.cfg" "$out" ||
+  fail "--check-config of LF lines: $(cat "$out")"
+
 # The screens without a terminal: input from /dev/null, output into a file.
-bash "$source_dir/scripts/demo_layout.sh" "$scratch/demo" || fail "no demo"
 run 1 "$zentab" -C "$scratch/demo"
 one_line_stop "stdin from /dev/null" "standard input is not a terminal"
 
