@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "config/read_item.h"
+#include "dosfs/dos_path_parts.h"
 #include "dosfs/text_reader.h"
 
 namespace zentab {
@@ -83,9 +84,10 @@ void readSettings(ConfigFile& file, Settings& settings) {
   }
 }
 
-// The last byte only: the second byte of a double-byte character counts too.
+// One final separator goes, so that "\" and a name can follow; the second byte of a
+// double-byte character such as 表 (0x95 0x5C) is part of the name and stays.
 void dropTrailingBackslash(Bytes& directory) {
-  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  if (endsWithBackslash(directory)) directory.pop_back();
 }
 
 BoardItem itemFromLine(const Bytes& line) {

@@ -157,6 +157,19 @@ TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
             1);
 }
 
+// 表 is 0x95 0x5C: the directory's name keeps its second byte, and the PAD goes there.
+TEST_F(UploadPad, APadDirectoryEndingInADoubleByteCharacterWithByte5CReceivesThePad) {
+  Config config;
+  config.padDir = "A:\\表";
+  writeConfig(config);
+  h.dir.makeDirectory("表");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(h.dir.read("表/UPLOAD.PAD"), crlfLines({"*WR", "NEWS.5,1", "#1", ".."}));
+}
+
 TEST_F(UploadPad, AMissingPadDirectoryStopsTheProgramWithItsPathError) {
   writeConfig();
   std::filesystem::remove(h.dir / "PAD");
