@@ -33,6 +33,11 @@ struct RestoreState {
   std::array<struct sigaction, kSignalCount> previous{};
   std::array<bool, kSignalCount> handled{};
   bool installed = false;
+  // The external program that SIGTERM and SIGHUP are passed on to, and the handlers they had.
+  volatile pid_t child = 0;
+  volatile sig_atomic_t passedOn = 0;
+  std::array<struct sigaction, kEndingSignals.size()> beforePassing{};
+  std::array<bool, kEndingSignals.size()> passing{};
 };
 RestoreState state;
 
@@ -57,7 +62,47 @@ void restoreAndReraise(int signalNumber) {
   errno = savedErrno;
 }
 
+bool isPassedOn(int signalNumber) {
+  return signalNumber == SIGTERM || signalNumber == SIGHUP;
+}
+
+void passOn(int signalNumber) {
+  int savedErrno = errno;
+  pid_t child = state.child;
+  if (child > 0) {
+    kill(child, signalNumber);
+    if (state.passedOn == 0) state.passedOn = signalNumber;
+  } else {
+    restoreAndReraise(signalNumber);
+  }
+  errno = savedErrno;
+}
+
 }  // namespace
+
+void passEndingSignalsTo(pid_t child) {
+  if (!state.installed) return;
+  struct sigaction forward {};
+  forward.sa_handler = passOn;
+  sigemptyset(&forward.sa_mask);
+  forward.sa_flags = SA_RESTART;
+  if (child > 0) state.child = child;
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    int signalNumber = signalAt(i);
+    if (!state.handled[i] || !isPassedOn(signalNumber)) continue;
+    if (child > 0 && !state.passing[i]) {
+      state.passing[i] = sigaction(signalNumber, &forward, &state.beforePassing[i]) == 0;
+    } else if (child <= 0 && state.passing[i]) {
+      sigaction(signalNumber, &state.beforePassing[i], nullptr);
+      state.passing[i] = false;
+    }
+  }
+  if (child <= 0) state.child = 0;
+}
+
+int passedOnSignal() {
+  return state.passedOn;
+}
 
 void install() {
   if (state.installed) return;

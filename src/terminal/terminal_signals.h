@@ -4,6 +4,8 @@
 // signal so that its exit status tells what happened.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string_view>
 
 namespace zentab::terminal_signals {
@@ -16,5 +18,13 @@ void install();
 void setResetText(std::string_view text);
 // Puts back the handlers that were there before install().
 void uninstall();
+
+// While `child` (an external program on the terminal) runs, SIGTERM and SIGHUP are passed on
+// to it instead of ending the process, so that it can save its work and end first; the
+// caller then ends as the signal would. 0 puts the ending handlers back. Does nothing for a
+// signal that install() left alone (ignored at start).
+void passEndingSignalsTo(pid_t child);
+// The first SIGTERM or SIGHUP that was passed on, or 0.
+int passedOnSignal();
 
 }  // namespace zentab::terminal_signals
