@@ -1,6 +1,7 @@
 // The viewer prints lines as they are; a line wider than the screen goes on in the next row
 // and may scroll the screen, and the next page starts again on cleared rows.
 #include "base/sjis.h"
+#include "browse/key_help_box.h"
 #include "browse/list_entry.h"
 #include "browse/text_area.h"
 #include "browse/viewer.h"
@@ -35,7 +36,11 @@ Step showViewerPage(Program& program) {
     console.printLine(sjis("（行数が多すぎるため、ここから先は表示できません）"));
   }
 
-  program.lastKey = waitForKey(console);
+  for (;;) {
+    program.lastKey = waitForKey(console);
+    if (viewerActionOf(program.lastKey) != ViewerAction::Help) break;
+    program.lastKey = showKeyHelp(console, "ビューアのキー", helpOf(viewerKeyTable()));
+  }
   return applyViewerKey(program.state, program.files, program.lastKey);
 }
 

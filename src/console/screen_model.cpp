@@ -122,6 +122,20 @@ void ScreenModel::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
   ++generation_;
 }
 
+void ScreenModel::restoreText(const ScreenModel& saved) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& c = saved.cell(row, column);
+      colour_ = c.colour;
+      store(row, column, c.byte, c.kind);
+    }
+  }
+  colour_ = saved.colour_;
+  viewTop_ = saved.viewTop_;
+  viewBottom_ = saved.viewBottom_;
+  moveCursor(saved.cursorRow_, saved.cursorColumn_);
+}
+
 const Cell& ScreenModel::cell(int row, int column) const {
   return cells_.at(static_cast<size_t>(row) - 1).at(static_cast<size_t>(column) - 1);
 }

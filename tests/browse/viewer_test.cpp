@@ -129,7 +129,7 @@ TEST(Viewer, PagesOfShortAndOddFiles) {
        1},
       {"keys without an action redraw the page",
        numberedLines(30),
-       {kReturn, kDown, keys::function(1), kHome, "x"},
+       {kReturn, kDown, keys::function(2), kHome, "x"},
        numbered(21, 30),
        "**End **",
        1,
