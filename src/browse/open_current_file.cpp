@@ -11,6 +11,7 @@ void loadCurrentFile(Program& program) {
       program.settings.upDir + "\\" + entryFileName(entryAt(program.files, state.current));
   readMessageLines(program.fs, path, program.messageLines);
   state.lastViewPage = lastPageOf(program.messageLines.count());
+  program.search.markedFile = -1;  // the mark belongs to the store it was found in
 }
 
 Step openCurrentFile(Program& program) {

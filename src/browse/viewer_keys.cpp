@@ -35,6 +35,8 @@ const std::vector<KeyBinding<ViewerAction>>& viewerKeyTable() {
        A::PreviousPage},
       {{kDown, kRollUp}, {"↓ / ROLL UP (PgDn)", "次のページ（最後では次のファイル）"}, A::NextPage},
       {{kReturn}, {"RETURN", "次のページ（最後では一覧へ戻る）"}, A::NextPageOrList},
+      {{"/"}, {"/", "文字列を探す（次のファイルへも続く）"}, A::Search},
+      {letterKeys('N', kKanaN), {"N", "同じ文字列で次を探す"}, A::SearchAgain},
       {letterKeys('W', kKanaW), {"W", "エディタで編集する"}, A::Edit},
       {letterKeys('K', kKanaK), {"K", "削除して後の番号を詰める"}, A::Delete},
       {letterKeys('R', kKanaR), {"R", "作業中のファイルをアップ用に"}, A::Rewrite},

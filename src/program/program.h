@@ -52,6 +52,14 @@ struct MessageLines {
   }
 };
 
+// The viewer's search: the text last searched for and the line of its last match, which the
+// viewer marks while that file is shown.
+struct ViewerSearch {
+  Bytes text;
+  int markedFile = -1;  // -1: no line is marked
+  std::size_t markedLine = 0;
+};
+
 struct Program {
   Program(Console& consoleIn, DosFileSystem& fsIn, CommandShell& shellIn,
           const Environment& environmentIn)
@@ -67,6 +75,7 @@ struct Program {
   FileList files;
   std::int16_t fileCount = 0;
   MessageLines messageLines;
+  ViewerSearch search;
   BrowseState state;
   Bytes lastKey;
   YesNoPrompt prompt;
