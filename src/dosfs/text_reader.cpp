@@ -99,9 +99,10 @@ struct TextReader::State {
     }
   }
 
-  Bytes readLine(size_t limit) {
+  // Appends the next line to `line`, at most `limit` bytes of it.
+  void readLine(Bytes& line, size_t limit) {
     if (peek() < 0) throw Failure(err::kPastEnd, readNote);
-    Bytes line;
+    size_t kept = 0;
     while (fill()) {
       const char* start = buffer.data() + position;
       const char* stop = buffer.data() + filled;
@@ -112,7 +113,11 @@ struct TextReader::State {
         ++at;
       }
       size_t run = static_cast<size_t>(at - start);
-      if (line.size() < limit) keep(line, start, std::min(run, limit - line.size()));
+      if (kept < limit) {
+        size_t taken = std::min(run, limit - kept);
+        keep(line, start, taken);
+        kept += taken;
+      }
       position += run;
       if (at == stop) continue;
       if (*at == '\0') {
@@ -127,7 +132,6 @@ struct TextReader::State {
         break;
       }
     }
-    return line;
   }
 };
 
@@ -146,7 +150,13 @@ bool TextReader::atEnd() {
 }
 
 Bytes TextReader::readLine(size_t limit) {
-  return state_->readLine(limit);
+  Bytes line;
+  state_->readLine(line, limit);
+  return line;
+}
+
+void TextReader::appendLine(Bytes& text) {
+  state_->readLine(text, static_cast<size_t>(-1));
 }
 
 int TextReader::peekByte() {

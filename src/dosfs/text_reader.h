@@ -26,6 +26,8 @@ class TextReader {
   // The next line without its line end; Failure(err::kPastEnd) at the end. A line longer
   // than `limit` bytes keeps its first `limit` bytes; the rest of it is skipped.
   Bytes readLine(size_t limit = static_cast<size_t>(-1));
+  // The same, appended to `text`: a store of many lines grows one buffer.
+  void appendLine(Bytes& text);
   // Byte-level access for the configuration's item reader (NULs already dropped).
   // -1 at the end of the text.
   int peekByte();
