@@ -23,11 +23,8 @@ std::optional<std::size_t> writePadRecord(TextReader& response, AtomicFileWriter
   pad.writeLine(address.boardName + "." + address.subBoard + "," + numberText(firstLine));
   // A first line that is written holds "#", so it can never be the end line.
   if (containsText(firstLine, "#")) pad.writeLine(firstLine);
-  for (std::size_t lineNumber = 2; !response.atEnd(); ++lineNumber) {
-    Bytes line = response.readLine();
-    if (line == kPadRecordEnd) return lineNumber;
-    pad.writeLine(line);
-  }
+  CopiedLines copied = response.copyLinesTo(pad, kPadRecordEnd);
+  if (copied.stopped) return copied.lines + 2;
   pad.writeLine(kPadRecordEnd);
   return std::nullopt;
 }
