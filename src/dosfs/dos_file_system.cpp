@@ -84,7 +84,7 @@ DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
       }
       continue;
     }
-    auto hostName = cp932ToUtf8(part);
+    auto hostName = names_.toHost(part);
     if (!hostName) return {{}, err::kBadFileName};
     auto found = lookUp(current, *hostName);
     if (found) {
