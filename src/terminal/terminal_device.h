@@ -46,7 +46,7 @@ class TerminalDevice : public Device {
   std::unique_ptr<ShownScreen> shownScreen_;
   std::unique_ptr<TerminalScreen> screen_;  // null without a terminal
   std::unique_ptr<Beeper> beeper_;
-  std::array<ShownRow, ScreenModel::kRows> rows_{};
+  ShownRows rows_{};
   bool started_ = false;
   bool suspended_ = false;
   bool repaint_ = true;

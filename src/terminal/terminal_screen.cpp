@@ -127,6 +127,11 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   set_escdelay(25);
   setUpColours();
   for (ShownRow& row : painted_) row.fill(ShownCell{});
+  // Until the first return from endwin, ncurses flushes its output at every cursor move (a
+  // page turn left in 32 writes); one round trip makes each update a single write.
+  endwin();
+  wrefresh(stdscr);
+  clearok(curscr, TRUE);
   publishResetText();
 }
 
@@ -262,6 +267,12 @@ bool TerminalScreen::skipRestOf(EscapeSequence sequence) {
 }
 
 std::optional<Bytes> TerminalScreen::nextKey() {
+  if (terminal_signals::takeContinued()) {
+    // Back from Ctrl-Z: the shell has had the terminal, keypad mode and screen included.
+    writeOut(capability("smkx"));
+    resized();
+    return Bytes{};
+  }
   wint_t key = 0;
   int status = wget_wch(stdscr, &key);
   if (status == ERR) return std::nullopt;

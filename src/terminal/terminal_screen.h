@@ -16,8 +16,6 @@ struct screen;  // ncurses' SCREEN
 
 namespace zentab {
 
-using ShownRows = std::array<ShownRow, ScreenModel::kRows>;
-
 class TerminalScreen {
  public:
   // Takes the terminal; nullptr when ncurses does not know the terminal type or the terminal
