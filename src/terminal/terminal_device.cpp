@@ -215,4 +215,8 @@ bool TerminalDevice::interactive() {
   return screen_ && !inputEnded_ && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
+bool TerminalDevice::showsColours() {
+  return !screen_ || screen_->colours();
+}
+
 }  // namespace zentab

@@ -36,6 +36,7 @@ class TerminalDevice : public Device {
   void startNote(int frequencyHz, int soundMs) override;
   void beep() override;
   bool interactive() override;
+  bool showsColours() override;
 
  private:
   // A key that ncurses already has, without waiting; empty when there is none.

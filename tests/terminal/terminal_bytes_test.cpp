@@ -25,8 +25,13 @@
 namespace zentab {
 namespace {
 
-constexpr int kTerminalRows = 30;  // taller than the model, so nothing scrolls at the end
-constexpr int kTerminalColumns = 90;
+// A terminal larger than the model shows it at the top left; one of 24 rows shows rows 2-25.
+// With NO_COLOR, no colour is sent and coloured text is bold instead.
+struct Terminal {
+  unsigned seed;
+  unsigned short rows, columns;
+  bool noColour = false;
+};
 
 // One random console operation on the model. The same seed gives the same sequence in the
 // process that drives the device and in the one that checks it.
@@ -99,8 +104,9 @@ void runOperations(unsigned seed, ScreenModel& model, const std::function<void()
 }
 
 // The child: the device on the pseudo-terminal.
-[[noreturn]] void driveDevice(unsigned seed) {
+[[noreturn]] void driveDevice(unsigned seed, bool noColour) {
   setenv("TERM", "xterm-256color", 1);
+  if (noColour) setenv("NO_COLOR", "1", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   try {
     TerminalDevice device;
@@ -127,7 +133,7 @@ int terminalColour(const ShownCell& cell) {
   return colour == 0 ? 0 : colour + 8;
 }
 
-class TerminalBytes : public ::testing::TestWithParam<unsigned> {
+class TerminalBytes : public ::testing::TestWithParam<Terminal> {
  protected:
   void SetUp() override {
     saved_ = std::setlocale(LC_ALL, nullptr);
@@ -140,17 +146,19 @@ class TerminalBytes : public ::testing::TestWithParam<unsigned> {
 };
 
 TEST_P(TerminalBytes, EmulatorShowsTheModel) {
-  unsigned seed = GetParam();
+  const unsigned seed = GetParam().seed;
+  const int rows = GetParam().rows;
+  const int firstRow = rows == ScreenModel::kRows - 1 ? 2 : 1;
   int master = -1;
   winsize size{};
-  size.ws_row = kTerminalRows;
-  size.ws_col = kTerminalColumns;
+  size.ws_row = GetParam().rows;
+  size.ws_col = GetParam().columns;
   std::fflush(stdout);
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
   ASSERT_GE(child, 0);
-  if (child == 0) driveDevice(seed);
+  if (child == 0) driveDevice(seed, GetParam().noColour);
 
-  VTerm* terminal = vterm_new(kTerminalRows, kTerminalColumns);
+  VTerm* terminal = vterm_new(rows, GetParam().columns);
   vterm_set_utf8(terminal, 1);
   VTermScreen* screen = vterm_obtain_screen(terminal);
   vterm_screen_reset(screen, 1);
@@ -173,14 +181,14 @@ TEST_P(TerminalBytes, EmulatorShowsTheModel) {
   runOperations(seed, model, [] {});
   ShownScreen shown;
   int differences = 0;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+  for (int row = firstRow; row <= ScreenModel::kRows; ++row) {
     ShownRow expected = shown.row(model, row);
     std::wstring want, got;
     for (int column = 1; column <= ScreenModel::kColumns; ++column) {
       const ShownCell& cell = expected[static_cast<size_t>(column - 1)];
       if (cell.glyph == L'\0') continue;  // the right half of a wide character
       VTermScreenCell actual{};
-      vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &actual);
+      vterm_screen_get_cell(screen, VTermPos{row - firstRow, column - 1}, &actual);
       wchar_t character = actual.chars[0] == 0 ? L' ' : static_cast<wchar_t>(actual.chars[0]);
       want += cell.glyph;
       got += character;
@@ -189,7 +197,11 @@ TEST_P(TerminalBytes, EmulatorShowsTheModel) {
       bool colourShows = cell.glyph != L' ' || reverse;
       bool wrong =
           character != cell.glyph || actual.attrs.reverse != reverse || actual.attrs.blink != blink;
-      if (colourShows && !wrong) {
+      if (GetParam().noColour) {
+        bool bold = !cell.graphics && terminalColour(cell) != 15;
+        wrong = wrong || VTERM_COLOR_IS_INDEXED(&actual.fg) ||
+                (cell.glyph != L' ' && actual.attrs.bold != bold);
+      } else if (colourShows && !wrong) {
         wrong =
             !VTERM_COLOR_IS_INDEXED(&actual.fg) || actual.fg.indexed.idx != terminalColour(cell);
       }
@@ -199,19 +211,24 @@ TEST_P(TerminalBytes, EmulatorShowsTheModel) {
                       << int{cell.colour} << (cell.graphics ? " (graphics)" : "") << ", got U+"
                       << std::hex << static_cast<unsigned>(character) << std::dec << " fg "
                       << (VTERM_COLOR_IS_INDEXED(&actual.fg) ? int{actual.fg.indexed.idx} : -1)
-                      << " reverse " << actual.attrs.reverse << " blink " << actual.attrs.blink;
+                      << " reverse " << actual.attrs.reverse << " blink " << actual.attrs.blink
+                      << " bold " << actual.attrs.bold;
       }
     }
   }
   EXPECT_EQ(differences, 0) << "after " << received.size() << " bytes from the device";
   VTermPos cursor{};
   vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
-  EXPECT_EQ(cursor.row + 1, model.cursorRow());
+  EXPECT_EQ(cursor.row + firstRow, std::max(model.cursorRow(), firstRow));
   EXPECT_EQ(cursor.col + 1, std::min(model.cursorColumn(), ScreenModel::kColumns));
   vterm_free(terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TerminalBytes, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+INSTANTIATE_TEST_SUITE_P(Seeds, TerminalBytes,
+                         ::testing::Values(Terminal{1, 30, 90}, Terminal{2, 30, 90},
+                                           Terminal{3, 25, 80}, Terminal{4, 25, 80},
+                                           Terminal{5, 24, 80}, Terminal{6, 24, 100},
+                                           Terminal{7, 25, 80, true}));
 
 }  // namespace
 }  // namespace zentab
