@@ -49,7 +49,9 @@ Step enterListScreen(Program& program) {
   drawPage(program);
 
   for (;;) {
-    drawRow(program, kCursorColour, state.page, state.row);
+    // Without colours the cursor bar is reverse video, or it would look like every row.
+    int cursorColour = console.device().showsColours() ? kCursorColour : kCursorColour | 8;
+    drawRow(program, cursorColour, state.page, state.row);
     state.current = static_cast<std::int16_t>(state.page * kEntriesPerPage + state.row);
     showStatusLine(console, statusViewOf(program));
     state.savedPage = state.page;
