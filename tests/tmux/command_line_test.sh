@@ -73,8 +73,8 @@ else
   echo "SKIPPED: the ISO-8859-1 stop: localedef cannot make en_US.ISO-8859-1 (no locales package)"
 fi
 
-# In tmux: output into a file; then -C from another directory, in the C locale, and the
-# editor gets LC_CTYPE.
+# In tmux: output into a file is refused; then -C from another directory, in the C locale or
+# in one that is not installed: the reply's Japanese text shows, and the editor gets LC_CTYPE.
 require_tmux
 cat >"$scratch/editor.sh" <<'EDITOR'
 #!/bin/sh
@@ -83,27 +83,35 @@ EDITOR
 chmod +x "$scratch/editor.sh"
 rm -rf "$scratch/demo"
 VISUAL="$scratch/editor.sh" bash "$source_dir/scripts/demo_layout.sh" "$scratch/demo" || fail "no demo"
-tt_start "sleep 600"
-cat >"$TT_DIR/run.sh" <<RUN
+
+# locale_case NAME SETTING: zentab from / with -C, after unsetting the locale and SETTING.
+locale_case() {
+  rm -f "$scratch/editor-locale"
+  tt_start "sleep 600"
+  cat >"$TT_DIR/run.sh" <<RUN
 '$zentab' -C '$scratch/demo' >'$out' 2>'$err'
 echo \$? >'$TT_DIR/redirected'
 cd /
 unset LANG LC_ALL LC_CTYPE LC_MESSAGES
+$2
 export TMP='T:\\' ZENTAB_DRIVE_T='$scratch/demo/TMP'
 '$zentab' -C '$scratch/demo'
-echo EXIT=\$? >'$TT_DIR/status'
 exec sleep 600
 RUN
-tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
-tt_wait 10 "the list screen from -C" tt_screen_has "ABC00001.UP"
-[[ $(cat "$TT_DIR/redirected") == 1 ]] || fail "stdout into a file: status is not 1"
-one_line_stop "stdout into a file" "standard output is not a terminal"
-tt_screen | grep -q '[^ -~]' || fail "the C locale shows no Japanese"
-tt_screen | grep -qF '?' && fail "the C locale shows question marks"
-tt_keys Enter
-tt_wait 10 "the viewer" tt_screen_has "ABC00001"
-tt_keys w
-tt_wait 10 "the editor" test -s "$scratch/editor-locale"
-[[ $(cat "$scratch/editor-locale") == C.UTF-8 ]] ||
-  fail "the editor's LC_CTYPE: $(cat "$scratch/editor-locale")"
+  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+  tt_wait 10 "$1: the list screen from -C" tt_screen_has "ABC00001.UP"
+  [[ $(cat "$TT_DIR/redirected") == 1 ]] || fail "stdout into a file: status is not 1"
+  one_line_stop "stdout into a file" "standard output is not a terminal"
+  tt_keys Enter
+  tt_wait 10 "$1: the reply's Japanese text" tt_screen_has "#101 Re: 週末の予定"
+  tt_keys w
+  tt_wait 10 "$1: the editor" test -s "$scratch/editor-locale"
+  [[ $(cat "$scratch/editor-locale") == C.UTF-8 ]] ||
+    fail "$1: the editor's LC_CTYPE: $(cat "$scratch/editor-locale")"
+  tt_cleanup
+  TT_SOCKET= TT_DIR=
+}
+
+locale_case "no locale set" ""
+locale_case "a locale that is not installed" "export LANG=xx_NOWHERE.UTF-8"
 echo "PASS: command line"
