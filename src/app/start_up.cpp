@@ -11,6 +11,8 @@ Step startUp(Program& program) {
   program.settings.title = kTitle;
   showHeader(program.console, program.settings.title);
   readConfiguration(program.fs, program.settings, program.boards);
+  const Settings& settings = program.settings;
+  program.shell.setDataDirectories({settings.upDir, settings.tmpDir, settings.padDir});
   if (!buildFileList(program)) return Step::EndProgram;
   return Step::EnterListScreen;
 }

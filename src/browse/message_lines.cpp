@@ -1,22 +1,28 @@
 #include "browse/message_lines.h"
 
+#include "browse/list_entry.h"
 #include "dosfs/text_reader.h"
-#include "program/program.h"
 
 namespace zentab {
 
-std::size_t readMessageLines(const DosFileSystem& fs, const Bytes& dosPath,
-                             std::vector<Bytes>& lines) {
-  lines.clear();
-  {
-    TextReader reader(fs, dosPath);
-    while (lines.size() < kMaxMessageLines && !reader.atEnd()) {
-      lines.push_back(reader.readLine(kMessageLineLimit));
+void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLines& lines) {
+  lines.text.clear();
+  lines.spans.clear();
+  lines.cut = false;
+  TextReader reader(fs, dosPath);
+  while (!reader.atEnd()) {
+    if (lines.spans.size() == kMaxMessageLines) {
+      lines.cut = true;
+      break;
     }
+    const std::size_t offset = lines.text.size();
+    reader.appendLine(lines.text);
+    lines.spans.push_back({offset, lines.text.size() - offset});
   }
-  const std::size_t kept = lines.size();
-  lines.emplace_back(kEndMarker);
-  return kept;
+}
+
+std::int16_t lastPageOf(std::size_t count) {
+  return static_cast<std::int16_t>(count == 0 ? 0 : (count - 1) / kEntriesPerPage);
 }
 
 }  // namespace zentab

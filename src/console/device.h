@@ -47,6 +47,9 @@ class Device {
 
   // True when keyboard and screen are a real console (not redirected).
   virtual bool interactive() = 0;
+  // False where the screen shows no colours (a monochrome terminal, NO_COLOR): whatever the
+  // screens tell apart by colour alone needs reverse video there.
+  virtual bool showsColours() { return true; }
 };
 
 }  // namespace zentab

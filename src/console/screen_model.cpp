@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
+#include "console/scroll_skip.h"
 
 namespace zentab {
 namespace {
@@ -36,7 +37,18 @@ void ScreenModel::setColor(int colour) {
 
 int ScreenModel::write(std::string_view text) {
   int beeps = 0;
+  size_t scanned = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (cursorRow_ == viewBottom_ && i >= scanned) {
+      // Rows that would scroll away before the text is written are never drawn.
+      ScrollSkip skip = findScrollSkip(text, i, cursorColumn_, viewBottom_ - viewTop_ + 1);
+      scanned = std::max(skip.scanned, i + 1);
+      if (skip.resumeAt > i) {
+        beeps += skip.beeps;
+        i = skip.resumeAt;
+        moveCursor(viewBottom_, kColumns + 1);
+      }
+    }
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20) {
       beeps += control(byte);
@@ -58,11 +70,19 @@ int ScreenModel::writeLine(std::string_view text) {
 }
 
 void ScreenModel::clearScreen() {
-  for (auto& row : cells_) row.fill(Cell{});
-  std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+  for (int row = 1; row <= kRows; ++row) blankRow(row);
+  // Most screens clear a plane that holds only their frame: find where it was drawn, so
+  // that only those rows count as changed.
+  auto first = std::find_if(pixels_.begin(), pixels_.end(), [](std::uint8_t p) { return p != 0; });
+  if (first != pixels_.end()) {
+    auto last =
+        std::find_if(pixels_.rbegin(), pixels_.rend(), [](std::uint8_t p) { return p != 0; });
+    std::fill(first, last.base(), std::uint8_t{0});
+    pixelsChanged(static_cast<int>((first - pixels_.begin()) / kWidth),
+                  static_cast<int>((last.base() - 1 - pixels_.begin()) / kWidth));
+  }
   cursorRow_ = 1;
   cursorColumn_ = 1;
-  ++generation_;
 }
 
 void ScreenModel::setTextViewPort(int top, int bottom) {
@@ -77,7 +97,6 @@ void ScreenModel::setTextViewPort(int top, int bottom) {
 void ScreenModel::clearTextViewPort() {
   for (int row = viewTop_; row <= viewBottom_; ++row) blankRow(row);
   moveCursor(viewTop_, 1);
-  ++generation_;
 }
 
 void ScreenModel::resetTextViewPort() {
@@ -92,9 +111,14 @@ void ScreenModel::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
   int left = std::min(x1, x2), right = std::max(x1, x2);
   int top = std::min(y1, y2), bottom = std::max(y1, y2);
   // Parts of the outline beyond the plane are clipped, as the machine's line drawing does.
+  int changedFrom = kHeight, changedTo = -1;
   auto plot = [&](int x, int y) {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) {
-      pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = colour;
+      std::uint8_t& p = pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+      if (p == colour) return;
+      p = colour;
+      changedFrom = std::min(changedFrom, y);
+      changedTo = std::max(changedTo, y);
     }
   };
   int fromX = std::max(left, 0), toX = std::min(right, kWidth - 1);
@@ -107,16 +131,25 @@ void ScreenModel::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
     plot(left, y);
     plot(right, y);
   }
-  ++generation_;
+  if (changedTo >= 0) pixelsChanged(changedFrom, changedTo);
+}
+
+void ScreenModel::restoreText(const ScreenModel& saved) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& c = saved.cell(row, column);
+      colour_ = c.colour;
+      store(row, column, c.byte, c.kind);
+    }
+  }
+  colour_ = saved.colour_;
+  viewTop_ = saved.viewTop_;
+  viewBottom_ = saved.viewBottom_;
+  moveCursor(saved.cursorRow_, saved.cursorColumn_);
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {
   return cells_.at(static_cast<size_t>(row) - 1).at(static_cast<size_t>(column) - 1);
-}
-
-std::uint8_t ScreenModel::pixel(int x, int y) const {
-  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
-  return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
 }
 
 Bytes ScreenModel::rowText(int row) const {
@@ -139,6 +172,23 @@ void ScreenModel::moveCursor(int row, int column) {
 
 void ScreenModel::blankRow(int row) {
   cells_[static_cast<size_t>(row) - 1].fill(Cell{});
+  rowChanged(row);
+}
+
+void ScreenModel::rowChanged(int row) {
+  ++generation_;
+  ++rowGenerations_[static_cast<size_t>(row) - 1];
+}
+
+// Pixel rows fromY..toY changed. The glyph of a cell also looks one pixel beyond its block,
+// so the rows whose blocks touch the changed pixels from outside count too.
+void ScreenModel::pixelsChanged(int fromY, int toY) {
+  int top = std::max(fromY - 1, 0) / 16 + 1;
+  int bottom = std::min(toY + 1, kHeight - 1) / 16 + 1;
+  for (int row = top; row <= bottom; ++row) {
+    ++graphicsGenerations_[static_cast<size_t>(row) - 1];
+    rowChanged(row);
+  }
 }
 
 // Frees a cell for new content: the other half of a double-byte character it belonged to
@@ -147,10 +197,10 @@ void ScreenModel::detach(int row, int column) {
   Cell& c = at(row, column);
   if (c.kind == CellKind::Lead && column < kColumns) {
     at(row, column + 1) = Cell{' ', at(row, column + 1).colour, CellKind::Single};
-    ++generation_;
+    rowChanged(row);
   } else if (c.kind == CellKind::Trail && column > 1) {
     at(row, column - 1) = Cell{' ', at(row, column - 1).colour, CellKind::Single};
-    ++generation_;
+    rowChanged(row);
   }
 }
 
@@ -159,7 +209,7 @@ void ScreenModel::store(int row, int column, unsigned char byte, CellKind kind) 
   auto colour = static_cast<std::uint8_t>(colour_);
   if (c.byte == byte && c.colour == colour && c.kind == kind) return;
   c = Cell{byte, colour, kind};
-  ++generation_;
+  rowChanged(row);
 }
 
 void ScreenModel::putSingle(unsigned char byte) {
@@ -192,9 +242,9 @@ void ScreenModel::lineEnd() {
 void ScreenModel::scrollViewPort() {
   for (int row = viewTop_; row < viewBottom_; ++row) {
     cells_[static_cast<size_t>(row) - 1] = cells_[static_cast<size_t>(row)];
+    rowChanged(row);
   }
   blankRow(viewBottom_);
-  ++generation_;
 }
 
 bool ScreenModel::rowUp() {

@@ -38,10 +38,17 @@ class ScreenModel {
   void clearTextViewPort();
   void resetTextViewPort();
   void drawBox(int x1, int y1, int x2, int y2, int graphicsColour);
+  // Puts back the text, cursor, colour and view port of `saved`, an earlier copy of this
+  // screen; the graphics stay as they are. Cells put back count as changes.
+  void restoreText(const ScreenModel& saved);
 
   // Reading back (rows and columns from 1).
   const Cell& cell(int row, int column) const;
-  std::uint8_t pixel(int x, int y) const;  // graphics colour 0-7
+  // Graphics colour 0-7; 0 beyond the plane. Inline: the terminal reads whole pixel blocks.
+  std::uint8_t pixel(int x, int y) const {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+    return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+  }
   // The row's bytes over all 80 columns (a double-byte character as its two bytes).
   Bytes rowText(int row) const;
   int cursorRow() const { return cursorRow_; }
@@ -52,6 +59,15 @@ class ScreenModel {
   // Grows whenever a cell or a pixel changes; devices may skip a redraw when it has not (the
   // cursor is not counted: compare its position on its own).
   std::uint64_t generation() const { return generation_; }
+  // Per row (from 1): grows when the row's cells or the pixels under it change, so a device
+  // converts only those rows. The graphics count grows only for pixels (and for the pixels
+  // of a neighbouring row's edge, which decide whether a line runs on into this row).
+  std::uint64_t rowGeneration(int row) const {
+    return rowGenerations_[static_cast<size_t>(row) - 1];
+  }
+  std::uint64_t graphicsGeneration(int row) const {
+    return graphicsGenerations_[static_cast<size_t>(row) - 1];
+  }
 
  private:
   Cell& at(int row, int column);
@@ -66,6 +82,8 @@ class ScreenModel {
   bool rowUp();
   bool rowDown();
   int control(unsigned char byte);  // gives 1 for a beep
+  void rowChanged(int row);
+  void pixelsChanged(int fromY, int toY);
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   std::vector<std::uint8_t> pixels_;
@@ -75,6 +93,8 @@ class ScreenModel {
   int viewTop_ = 1;
   int viewBottom_ = 24;
   std::uint64_t generation_ = 0;
+  std::array<std::uint64_t, kRows> rowGenerations_{};
+  std::array<std::uint64_t, kRows> graphicsGenerations_{};
 };
 
 }  // namespace zentab

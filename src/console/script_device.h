@@ -49,8 +49,10 @@ class ScriptDevice : public Device {
   void startNote(int frequencyHz, int soundMs) override;
   void beep() override;
   bool interactive() override { return interactive_; }
+  bool showsColours() override { return colours_; }
 
   void setInteractive(bool value) { interactive_ = value; }
+  void setColours(bool value) { colours_ = value; }
   // No key is added after the ones already in the script, as at the end of redirected input.
   void endKeys() { keysEnded_ = true; }
   void advance(LocalMs ms) { now_ += ms; }
@@ -78,6 +80,7 @@ class ScriptDevice : public Device {
   int beeps_ = 0;
   int shows_ = 0;
   bool interactive_ = true;
+  bool colours_ = true;
   bool keysEnded_ = false;
 };
 

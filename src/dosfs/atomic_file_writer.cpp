@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -16,7 +18,9 @@ namespace zentab {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr size_t kBufferBytes = 64 * 1024;
+constexpr size_t kBufferBytes = 1024 * 1024;
+// A piece this large goes out from where it lies, together with what is pending, in one call.
+constexpr size_t kDirectBytes = 64 * 1024;
 constexpr int kMaxLinks = 40;  // as the kernel allows
 
 Bytes noteFor(const Bytes& name) {
@@ -59,15 +63,20 @@ mode_t newFileMode() {
   return 0644 & ~mask;
 }
 
-void writeAll(int fd, const char* data, size_t size, const Bytes& note) {
-  while (size > 0) {
-    ssize_t count = ::write(fd, data, size);
+// Writes both pieces, the first before the second.
+void writeAll(int fd, std::string_view first, std::string_view second, const Bytes& note) {
+  while (!first.empty() || !second.empty()) {
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    ssize_t count = ::writev(fd, pieces, 2);
     if (count < 0) {
       if (errno == EINTR) continue;
       throwHostError(errno, note, HostAct::kWrite);
     }
-    data += count;
-    size -= static_cast<size_t>(count);
+    auto done = static_cast<size_t>(count);
+    size_t fromFirst = std::min(done, first.size());
+    first.remove_prefix(fromFirst);
+    second.remove_prefix(done - fromFirst);
   }
 }
 
@@ -147,16 +156,17 @@ struct AtomicFileWriter::State {
 
   void write(std::string_view bytes) {
     if (committed) throw Failure(err::kDeviceError, note);
-    if (pending.size() + bytes.size() > kBufferBytes) flush();
-    if (bytes.size() >= kBufferBytes) {
-      writeAll(fd.value, bytes.data(), bytes.size(), note);
-    } else {
-      pending.append(bytes);
+    if (bytes.size() >= kDirectBytes) {
+      writeAll(fd.value, pending, bytes, note);
+      pending.clear();
+      return;
     }
+    if (pending.size() + bytes.size() > kBufferBytes) flush();
+    pending.append(bytes);
   }
 
   void flush() {
-    writeAll(fd.value, pending.data(), pending.size(), note);
+    writeAll(fd.value, pending, {}, note);
     pending.clear();
   }
 

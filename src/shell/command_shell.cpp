@@ -5,9 +5,11 @@
 #include "shell/command_shell.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +21,7 @@
 #include "shell/command_failure.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
+#include "terminal/terminal_signals.h"
 
 namespace zentab {
 
@@ -93,9 +96,52 @@ void CommandShell::refuseOverlong(const Bytes& line) const {
   if (line.size() > kMaxLineBytes) throw Failure(err::kBadArgument, commandNote(line));
 }
 
+void CommandShell::setDataDirectories(std::vector<Bytes> dosDirectories) {
+  dataDirectories_ = std::move(dosDirectories);
+}
+
+int CommandShell::passedOnSignal() const {
+  return terminal_signals::passedOnSignal();
+}
+
+void CommandShell::endByPassedOnSignal(std::string_view note) {
+  int signalNumber = passedOnSignal();
+  console_.releaseConsole();
+  if (!note.empty()) {
+    std::fwrite(note.data(), 1, note.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+  if (signalNumber == 0) signalNumber = SIGTERM;
+  signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  _exit(128 + signalNumber);
+}
+
+std::filesystem::path CommandShell::argumentHostPath(const Bytes& word) const {
+  return zentab::argumentHostPath(fs_, word);
+}
+
+std::vector<std::filesystem::path> CommandShell::dataDirectoryPaths() const {
+  std::vector<std::filesystem::path> paths;
+  for (const Bytes& directory : dataDirectories_) {
+    // An empty TMP names no directory: the working copy goes where the program was started.
+    if (directory.empty()) continue;
+    if (auto path = fs_.findHostPath(withoutTrailingSeparators(directory))) {
+      paths.push_back(*path);
+    }
+  }
+  return paths;
+}
+
 int CommandShell::runCommand(const Bytes& line) {
   history_.push_back(line);
   refuseOverlong(line);
+  lastProgramKilled_ = false;
   const MessageSink message = [this](std::string_view text) {
     startOwnLine(console_);
     console_.printLine(text);
@@ -114,6 +160,7 @@ int CommandShell::runCommand(const Bytes& line) {
     const auto& words = parsed.stages[index];
     bool last = index + 1 == parsed.stages.size();
     bool toConsole = last && !redirected;
+    lastProgramKilled_ = false;
     Bytes output;
     if (const Builtin* builtin = findBuiltin(words.front())) {
       std::vector<Bytes> arguments(words.begin() + 1, words.end());
@@ -132,9 +179,18 @@ int CommandShell::runCommand(const Bytes& line) {
         message("Bad command or file name - " + words.front());
         status = kNotFoundStatus;
       }
+      // A reply, a working copy or the PAD may carry an execute bit and a "#!" line; a
+      // setting gone wrong (an empty CPCMD) must not turn it into a program.
+      if (command && liesInDataDirectory(command->program, dataDirectoryPaths())) {
+        message("Not a program (a data file) - " + words.front());
+        command.reset();
+        status = kNotStartedStatus;
+      }
       if (command) {
         ExternalStreams streams{index > 0 ? &piped : nullptr, toConsole ? nullptr : &output};
-        status = runExternal(console_, fs_, environment_, *command, streams, message);
+        ExternalEnd end = runExternal(console_, fs_, environment_, *command, streams, message);
+        status = end.status;
+        lastProgramKilled_ = end.killed;
       }
     }
     piped = std::move(output);

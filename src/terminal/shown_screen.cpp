@@ -5,10 +5,13 @@
 #include <cwchar>
 #include <stdexcept>
 
-#include "terminal/graphics_glyph.h"
+#include "base/sjis.h"
 
 namespace zentab {
 namespace {
+
+constexpr std::uint32_t kKnown = 1u << 31;
+constexpr std::uint32_t kWide = 1u << 30;
 
 // The machine's glyphs for the control bytes that are shown rather than obeyed.
 constexpr std::array<wchar_t, 32> kControlGlyphs = {
@@ -44,9 +47,13 @@ iconv_t handle(void* converter) {
 
 }  // namespace
 
-ShownScreen::ShownScreen() : converter_(iconv_open("WCHAR_T", "CP932")) {
+ShownScreen::ShownScreen()
+    : converter_(iconv_open("WCHAR_T", "CP932")), doubles_(size_t{1} << 16, 0) {
   if (converter_ == reinterpret_cast<void*>(-1)) throw std::logic_error("iconv lacks CP932");
   replacement_ = wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
+  for (int byte = 0; byte < 256; ++byte) {
+    singles_[static_cast<size_t>(byte)] = singleGlyph(static_cast<unsigned char>(byte));
+  }
 }
 
 ShownScreen::~ShownScreen() {
@@ -66,66 +73,92 @@ wchar_t ShownScreen::decode(const char* bytes, size_t length) const {
   return out[0];
 }
 
-void ShownScreen::putSingle(ShownRow& out, int index, const Cell& cell) const {
-  ShownCell& shown = out[static_cast<size_t>(index)];
-  shown.colour = cell.colour;
+wchar_t ShownScreen::singleGlyph(unsigned char byte) const {
   wchar_t glyph = 0;
-  if (cell.byte < 0x20) {
-    glyph = kControlGlyphs[cell.byte];
-  } else if (!isLeadByte(cell.byte)) {
-    char byte = static_cast<char>(cell.byte);
-    glyph = decode(&byte, 1);
+  if (byte < 0x20) {
+    glyph = kControlGlyphs[byte];
+  } else if (!isLeadByte(byte)) {
+    char text = static_cast<char>(byte);
+    glyph = decode(&text, 1);
   }
-  shown.glyph = glyph != 0 && wcwidth(glyph) == 1 ? glyph : replacement_;
+  return glyph != 0 && wcwidth(glyph) == 1 ? glyph : replacement_;
 }
 
-void ShownScreen::putDouble(ShownRow& out, int index, const Cell& lead, const Cell& trail) const {
-  const char bytes[2] = {static_cast<char>(lead.byte), static_cast<char>(trail.byte)};
-  wchar_t glyph = decode(bytes, 2);
-  int width = glyph == 0 ? -1 : wcwidth(glyph);
-  ShownCell& left = out[static_cast<size_t>(index)];
-  ShownCell& right = out[static_cast<size_t>(index) + 1];
-  left.colour = lead.colour;
-  right.colour = lead.colour;
-  if (width == 2) {
-    left.glyph = glyph;
-    right.glyph = 0;
-  } else {
+std::pair<wchar_t, bool> ShownScreen::doubleGlyph(unsigned char lead, unsigned char trail) {
+  std::uint32_t& known = doubles_[static_cast<size_t>(lead) << 8 | trail];
+  if (known == 0) {
+    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    wchar_t glyph = decode(bytes, 2);
+    int width = glyph == 0 ? -1 : wcwidth(glyph);
     // The terminal counts it as one column (or cannot show it): a blank keeps the second.
-    left.glyph = width == 1 ? glyph : replacement_;
-    right.glyph = L' ';
+    if (width != 1 && width != 2) glyph = replacement_;
+    known = static_cast<std::uint32_t>(glyph) | kKnown | (width == 2 ? kWide : 0);
+  }
+  return {static_cast<wchar_t>(known & ~(kKnown | kWide)), (known & kWide) != 0};
+}
+
+void ShownScreen::putDouble(ShownRow& out, int index, const Cell& lead, const Cell& trail) {
+  auto [glyph, wide] = doubleGlyph(lead.byte, trail.byte);
+  out[static_cast<size_t>(index)] = ShownCell{glyph, lead.colour, false};
+  out[static_cast<size_t>(index) + 1] = ShownCell{wide ? L'\0' : L' ', lead.colour, false};
+}
+
+void ShownScreen::graphicsOf(const ScreenModel& screen, int row, GraphicsRow& out) const {
+  for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+    GraphicsGlyph graphics = graphicsGlyph(screen, row, column);
+    if (graphics.glyph != L' ' && wcwidth(graphics.glyph) != 1) {
+      graphics.glyph = asciiGraphics(graphics.glyph);
+    }
+    out[static_cast<size_t>(column - 1)] = graphics;
   }
 }
 
-ShownRow ShownScreen::row(const ScreenModel& screen, int row) const {
+ShownRow ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRow& graphics) {
   ShownRow out;
   for (int column = 1; column <= ScreenModel::kColumns; ++column) {
     const Cell& cell = screen.cell(row, column);
-    int index = column - 1;
+    auto index = static_cast<size_t>(column - 1);
     if (cell.kind == CellKind::Lead && column < ScreenModel::kColumns &&
         screen.cell(row, column + 1).kind == CellKind::Trail) {
-      putDouble(out, index, cell, screen.cell(row, column + 1));
+      putDouble(out, column - 1, cell, screen.cell(row, column + 1));
       ++column;
       continue;
     }
-    if (cell.kind == CellKind::Single && cell.byte == ' ' && (cell.colour & 8) == 0) {
+    if (cell.kind == CellKind::Single && cell.byte == ' ' && (cell.colour & 8) == 0 &&
+        graphics[index].glyph != L' ') {
       // A blank lets the graphics show through, unless reverse video makes it solid.
-      GraphicsGlyph graphics = graphicsGlyph(screen, row, column);
-      if (graphics.glyph != L' ') {
-        wchar_t glyph =
-            wcwidth(graphics.glyph) == 1 ? graphics.glyph : asciiGraphics(graphics.glyph);
-        out[static_cast<size_t>(index)] = ShownCell{glyph, graphics.colour, true};
-        continue;
-      }
-    }
-    if (cell.kind != CellKind::Single) {
-      // Half a character without its other half: nothing the terminal could show.
-      out[static_cast<size_t>(index)] = ShownCell{replacement_, cell.colour, false};
+      out[index] = ShownCell{graphics[index].glyph, graphics[index].colour, true};
       continue;
     }
-    putSingle(out, index, cell);
+    // Half a character without its other half: nothing the terminal could show.
+    wchar_t glyph = cell.kind == CellKind::Single ? singles_[cell.byte] : replacement_;
+    out[index] = ShownCell{glyph, cell.colour, false};
   }
   return out;
+}
+
+ShownRow ShownScreen::row(const ScreenModel& screen, int row) {
+  GraphicsRow graphics;
+  graphicsOf(screen, row, graphics);
+  return build(screen, row, graphics);
+}
+
+bool ShownScreen::update(const ScreenModel& screen, ShownRows& rows) {
+  bool all = known_ != &screen;
+  bool any = false;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    auto index = static_cast<size_t>(row - 1);
+    if (!all && screen.rowGeneration(row) == rowsSeen_[index]) continue;
+    if (all || screen.graphicsGeneration(row) != graphicsSeen_[index]) {
+      graphicsOf(screen, row, graphics_[index]);
+      graphicsSeen_[index] = screen.graphicsGeneration(row);
+    }
+    rows[index] = build(screen, row, graphics_[index]);
+    rowsSeen_[index] = screen.rowGeneration(row);
+    any = true;
+  }
+  known_ = &screen;
+  return any;
 }
 
 }  // namespace zentab

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "console/screen_model.h"
+#include "terminal/graphics_glyph.h"
 
 namespace zentab {
 
@@ -18,9 +20,10 @@ struct ShownCell {
 };
 
 using ShownRow = std::array<ShownCell, ScreenModel::kColumns>;
+using ShownRows = std::array<ShownRow, ScreenModel::kRows>;
 
 // Converts with iconv and measures with wcwidth, so the character set and widths are those
-// of the locale in force (setlocale must have run).
+// of the locale in force when it is made (setlocale must have run).
 class ShownScreen {
  public:
   ShownScreen();
@@ -28,17 +31,38 @@ class ShownScreen {
   ShownScreen(const ShownScreen&) = delete;
   ShownScreen& operator=(const ShownScreen&) = delete;
 
-  // Row from 1.
-  ShownRow row(const ScreenModel& screen, int row) const;
+  // Row from 1, converted afresh.
+  ShownRow row(const ScreenModel& screen, int row);
+
+  // Brings `rows` up to what `screen` shows, converting only the rows that changed since the
+  // last update (every row after forget() or when the screen is another one). True when any
+  // row was converted.
+  bool update(const ScreenModel& screen, ShownRows& rows);
+  void forget() { known_ = nullptr; }
 
  private:
+  using GraphicsRow = std::array<GraphicsGlyph, ScreenModel::kColumns>;
+
   // The character of one CP932 character, or 0 when it has none.
   wchar_t decode(const char* bytes, size_t length) const;
-  void putSingle(ShownRow& out, int index, const Cell& cell) const;
-  void putDouble(ShownRow& out, int index, const Cell& lead, const Cell& trail) const;
+  wchar_t singleGlyph(unsigned char byte) const;
+  // A double-byte character: its glyph, and whether the terminal gives it two columns.
+  std::pair<wchar_t, bool> doubleGlyph(unsigned char lead, unsigned char trail);
+  void putDouble(ShownRow& out, int index, const Cell& lead, const Cell& trail);
+  // The graphics behind every cell of the row, as the terminal can show them.
+  void graphicsOf(const ScreenModel& screen, int row, GraphicsRow& out) const;
+  ShownRow build(const ScreenModel& screen, int row, const GraphicsRow& graphics);
 
   void* converter_;  // iconv_t
   wchar_t replacement_;
+  std::array<wchar_t, 256> singles_{};
+  // Indexed by lead << 8 | trail: 0 until first met, else the glyph with kKnown and kWide.
+  std::vector<std::uint32_t> doubles_;
+
+  const ScreenModel* known_ = nullptr;
+  std::array<std::uint64_t, ScreenModel::kRows> rowsSeen_{};
+  std::array<std::uint64_t, ScreenModel::kRows> graphicsSeen_{};
+  std::array<GraphicsRow, ScreenModel::kRows> graphics_{};
 };
 
 }  // namespace zentab

@@ -93,9 +93,7 @@ void TerminalDevice::show(const ScreenModel& screen) {
       screen.cursorRow() == shownCursorRow_ && screen.cursorColumn() == shownCursorColumn_) {
     return;
   }
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    rows_[static_cast<size_t>(row - 1)] = shownScreen_->row(screen, row);
-  }
+  shownScreen_->update(screen, rows_);
   if (screen_) screen_->paint(rows_, screen.cursorRow(), screen.cursorColumn(), repaint_);
   shownModel_ = &screen;
   shownGeneration_ = screen.generation();
@@ -215,6 +213,10 @@ bool TerminalDevice::keysEnded() {
 bool TerminalDevice::interactive() {
   // Keys are read through the screen; without it, or once its input has ended, none come.
   return screen_ && !inputEnded_ && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+bool TerminalDevice::showsColours() {
+  return !screen_ || screen_->colours();
 }
 
 }  // namespace zentab

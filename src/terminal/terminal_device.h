@@ -36,6 +36,7 @@ class TerminalDevice : public Device {
   void startNote(int frequencyHz, int soundMs) override;
   void beep() override;
   bool interactive() override;
+  bool showsColours() override;
 
  private:
   // A key that ncurses already has, without waiting; empty when there is none.
@@ -46,7 +47,7 @@ class TerminalDevice : public Device {
   std::unique_ptr<ShownScreen> shownScreen_;
   std::unique_ptr<TerminalScreen> screen_;  // null without a terminal
   std::unique_ptr<Beeper> beeper_;
-  std::array<ShownRow, ScreenModel::kRows> rows_{};
+  ShownRows rows_{};
   bool started_ = false;
   bool suspended_ = false;
   bool repaint_ = true;

@@ -16,7 +16,10 @@ namespace {
 
 constexpr int kRows = ScreenModel::kRows;
 constexpr int kColumns = ScreenModel::kColumns;
-constexpr const char* kNotice = "Please enlarge the window to 80x25";
+// A terminal of exactly 24 rows shows rows 2 to 25: row 1 holds little more than the top of
+// the header's frame, while the status line and the questions are on rows 24 and 25.
+constexpr int kLeastRows = kRows - 1;
+constexpr const char* kNotice = "Please enlarge the window to 80x24";
 
 // The console's colour numbers on the terminal's colours.
 constexpr std::array<short, 8> kTextColours = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
@@ -48,10 +51,15 @@ void writeOut(const Bytes& text) {
   }
 }
 
+// NO_COLOR (set and not empty) asks for no colour, whatever the terminal could do.
+bool coloursWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return has_colors() && (noColour == nullptr || noColour[0] == '\0');
+}
+
 // Colour pair n + 1 is terminal colour n on black. Where the terminal has the bright
 // colours they are used, as the eight colours of the machine are all at full strength.
 void setUpColours() {
-  if (!has_colors()) return;
   start_color();
   // Without it endwin would clear the bottom row in the default colours.
   use_default_colors();
@@ -62,15 +70,17 @@ void setUpColours() {
   }
 }
 
-void setCell(int row, int column, const ShownCell& cell) {
+void setCell(int row, int column, const ShownCell& cell, bool colours) {
   short terminalColour =
       cell.graphics ? kGraphicsColours[cell.colour & 7u] : kTextColours[cell.colour & 7u];
   attr_t attributes = A_NORMAL;
   if (!cell.graphics) {
     if ((cell.colour & 8u) != 0) attributes |= A_REVERSE;
     if ((cell.colour & 16u) != 0) attributes |= A_BLINK;
+    // Without colours, text in any colour but white stands out from plain text in bold.
+    if (!colours && terminalColour != COLOR_WHITE) attributes |= A_BOLD;
   }
-  short pair = has_colors() ? static_cast<short>(terminalColour + 1) : 0;
+  short pair = colours ? static_cast<short>(terminalColour + 1) : 0;
   wchar_t text[2] = {cell.glyph, L'\0'};
   cchar_t character;
   setcchar(&character, text, attributes, pair, nullptr);
@@ -125,8 +135,14 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   typeahead(-1);
   // ESCDELAY from the environment is read inside newterm and would override an earlier call.
   set_escdelay(25);
-  setUpColours();
+  colours_ = coloursWanted();
+  if (colours_) setUpColours();
   for (ShownRow& row : painted_) row.fill(ShownCell{});
+  // Until the first return from endwin, ncurses flushes its output at every cursor move (a
+  // page turn left in 32 writes); one round trip makes each update a single write.
+  endwin();
+  wrefresh(stdscr);
+  clearok(curscr, TRUE);
   publishResetText();
 }
 
@@ -144,7 +160,11 @@ TerminalScreen::~TerminalScreen() {
 }
 
 bool TerminalScreen::fits() const {
-  return LINES >= kRows && COLS >= kColumns;
+  return LINES >= kLeastRows && COLS >= kColumns;
+}
+
+int TerminalScreen::firstRow() const {
+  return LINES == kLeastRows ? 2 : 1;
 }
 
 Bytes TerminalScreen::lineBelow() const {
@@ -173,17 +193,20 @@ void TerminalScreen::showNotice() {
 }
 
 void TerminalScreen::paintRow(int row) {
-  wmove(stdscr, row - 1, 0);
+  int line = row - firstRow();
+  if (line < 0) return;
+  wmove(stdscr, line, 0);
   wclrtoeol(stdscr);
   const ShownRow& cells = painted_[static_cast<size_t>(row - 1)];
   for (int column = 0; column < kColumns; ++column) {
     const ShownCell& cell = cells[static_cast<size_t>(column)];
-    if (cell.glyph != L'\0') setCell(row - 1, column, cell);
+    if (cell.glyph != L'\0') setCell(line, column, cell, colours_);
   }
 }
 
 void TerminalScreen::placeCursor() {
-  wmove(stdscr, std::clamp(cursorRow_, 1, kRows) - 1, std::clamp(cursorColumn_, 1, kColumns) - 1);
+  wmove(stdscr, std::clamp(cursorRow_, firstRow(), kRows) - firstRow(),
+        std::clamp(cursorColumn_, 1, kColumns) - 1);
 }
 
 void TerminalScreen::repaintAll() {
@@ -262,6 +285,12 @@ bool TerminalScreen::skipRestOf(EscapeSequence sequence) {
 }
 
 std::optional<Bytes> TerminalScreen::nextKey() {
+  if (terminal_signals::takeContinued()) {
+    // Back from Ctrl-Z: the shell has had the terminal, keypad mode and screen included.
+    writeOut(capability("smkx"));
+    resized();
+    return Bytes{};
+  }
   wint_t key = 0;
   int status = wget_wch(stdscr, &key);
   if (status == ERR) return std::nullopt;
@@ -269,6 +298,16 @@ std::optional<Bytes> TerminalScreen::nextKey() {
     resized();
     return Bytes{};
   }
+  Bytes text = keyOf(status, key);
+  if (noticeShown_) {
+    // The program's screen is hidden: no key may act unseen.
+    bell();
+    return Bytes{};
+  }
+  return text;
+}
+
+Bytes TerminalScreen::keyOf(int status, wint_t key) {
   if (status == OK && key == 0x1B && skipRestOf(EscapeSequence{})) return Bytes{};
   if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_MOUSE)) {
     // Mouse reports are never asked for, but a program that ended badly may have left them

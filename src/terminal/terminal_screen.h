@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cwchar>
 #include <memory>
 #include <optional>
 
@@ -15,8 +16,6 @@
 struct screen;  // ncurses' SCREEN
 
 namespace zentab {
-
-using ShownRows = std::array<ShownRow, ScreenModel::kRows>;
 
 class TerminalScreen {
  public:
@@ -40,14 +39,21 @@ class TerminalScreen {
   void bell();
   // True while the window is too small and the notice stands in place of the screen.
   bool showsNotice() const { return noticeShown_; }
+  // False where the terminal has no colours or NO_COLOR asks for none.
+  bool colours() const { return colours_; }
 
   // The next key: nullopt when none is waiting, an empty text for a key without key text.
-  // A change of the window's size is handled here.
+  // A change of the window's size is handled here. While the notice shows, every key is
+  // dropped with the bell.
   std::optional<Bytes> nextKey();
 
  private:
   explicit TerminalScreen(::screen* terminal);
   bool fits() const;
+  // The first model row shown on the terminal's top row.
+  int firstRow() const;
+  // The key text of what get_wch gave (not a resize).
+  Bytes keyOf(int status, wint_t key);
   void showNotice();
   void paintRow(int row);
   void placeCursor();
@@ -66,6 +72,7 @@ class TerminalScreen {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool noticeShown_ = false;
+  bool colours_ = false;
   bool suspended_ = false;
 };
 

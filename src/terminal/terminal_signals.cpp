@@ -33,6 +33,14 @@ struct RestoreState {
   std::array<struct sigaction, kSignalCount> previous{};
   std::array<bool, kSignalCount> handled{};
   bool installed = false;
+  // The external program that SIGTERM and SIGHUP are passed on to, and the handlers they had.
+  volatile pid_t child = 0;
+  volatile sig_atomic_t passedOn = 0;
+  std::array<struct sigaction, kEndingSignals.size()> beforePassing{};
+  std::array<bool, kEndingSignals.size()> passing{};
+  struct sigaction previousStop {};
+  bool stopHandled = false;
+  volatile sig_atomic_t continued = 0;
 };
 RestoreState state;
 
@@ -57,7 +65,97 @@ void restoreAndReraise(int signalNumber) {
   errno = savedErrno;
 }
 
+bool isPassedOn(int signalNumber) {
+  return signalNumber == SIGTERM || signalNumber == SIGHUP;
+}
+
+void passOn(int signalNumber) {
+  int savedErrno = errno;
+  pid_t child = state.child;
+  if (child > 0) {
+    kill(child, signalNumber);
+    if (state.passedOn == 0) state.passedOn = signalNumber;
+  } else {
+    restoreAndReraise(signalNumber);
+  }
+  errno = savedErrno;
+}
+
+void installStop();
+
+// Ctrl-Z while the program holds the terminal (a published reset text says it does): the
+// terminal as it was at the start while stopped, the program's modes again on SIGCONT.
+void stopAndContinue(int) {
+  int savedErrno = errno;
+  bool held = state.resetLength > 0;
+  std::array<termios, 2> programModes{};
+  std::array<bool, 2> saved{};
+  if (held) {
+    for (size_t i = 0; i < state.terminals.size(); ++i) {
+      const SavedTerminal& terminal = state.terminals[i];
+      if (terminal.fd < 0) continue;
+      saved[i] = tcgetattr(terminal.fd, &programModes[i]) == 0;
+      tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
+    }
+    ssize_t ignored = write(STDOUT_FILENO, state.resetText, static_cast<size_t>(state.resetLength));
+    (void)ignored;
+  }
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  installStop();
+  if (held) {
+    for (size_t i = 0; i < state.terminals.size(); ++i) {
+      if (saved[i]) tcsetattr(state.terminals[i].fd, TCSADRAIN, &programModes[i]);
+    }
+    state.continued = 1;
+  }
+  errno = savedErrno;
+}
+
+void installStop() {
+  struct sigaction action {};
+  action.sa_handler = stopAndContinue;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
 }  // namespace
+
+bool takeContinued() {
+  if (state.continued == 0) return false;
+  state.continued = 0;
+  return true;
+}
+
+void passEndingSignalsTo(pid_t child) {
+  if (!state.installed) return;
+  struct sigaction forward {};
+  forward.sa_handler = passOn;
+  sigemptyset(&forward.sa_mask);
+  forward.sa_flags = SA_RESTART;
+  if (child > 0) state.child = child;
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    int signalNumber = signalAt(i);
+    if (!state.handled[i] || !isPassedOn(signalNumber)) continue;
+    if (child > 0 && !state.passing[i]) {
+      state.passing[i] = sigaction(signalNumber, &forward, &state.beforePassing[i]) == 0;
+    } else if (child <= 0 && state.passing[i]) {
+      sigaction(signalNumber, &state.beforePassing[i], nullptr);
+      state.passing[i] = false;
+    }
+  }
+  if (child <= 0) state.child = 0;
+}
+
+int passedOnSignal() {
+  return state.passedOn;
+}
 
 void install() {
   if (state.installed) return;
@@ -80,6 +178,10 @@ void install() {
     if (ending && state.previous[i].sa_handler == SIG_IGN) continue;
     state.handled[i] = sigaction(signalNumber, &action, nullptr) == 0;
   }
+  // Where stopping is ignored (no job control) it stays so, as ncurses would leave it.
+  state.stopHandled = sigaction(SIGTSTP, nullptr, &state.previousStop) == 0 &&
+                      state.previousStop.sa_handler == SIG_DFL;
+  if (state.stopHandled) installStop();
   state.installed = true;
 }
 
@@ -99,6 +201,9 @@ void uninstall() {
     if (state.handled[i]) sigaction(signalAt(i), &state.previous[i], nullptr);
     state.handled[i] = false;
   }
+  if (state.stopHandled) sigaction(SIGTSTP, &state.previousStop, nullptr);
+  state.stopHandled = false;
+  state.continued = 0;
   for (SavedTerminal& terminal : state.terminals) terminal.fd = -1;
   state.installed = false;
 }

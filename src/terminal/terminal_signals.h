@@ -1,8 +1,12 @@
 // Gives the terminal back when a signal ends the process: the ending signals (SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT) and the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL)
 // restore the saved terminal modes, reset the output, and end the process with the same
-// signal so that its exit status tells what happened.
+// signal so that its exit status tells what happened. SIGTSTP gives the terminal back before
+// the process stops and takes it again when it continues; being the program's own handler
+// (not ncurses'), it also spares ncurses blocking the signal around every screen update.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string_view>
 
@@ -16,5 +20,16 @@ void install();
 void setResetText(std::string_view text);
 // Puts back the handlers that were there before install().
 void uninstall();
+// True once after the process was stopped (Ctrl-Z) and continued while it held the terminal:
+// the modes are back, and the screen must be drawn again.
+bool takeContinued();
+
+// While `child` (an external program on the terminal) runs, SIGTERM and SIGHUP are passed on
+// to it instead of ending the process, so that it can save its work and end first; the
+// caller then ends as the signal would. 0 puts the ending handlers back. Does nothing for a
+// signal that install() left alone (ignored at start).
+void passEndingSignalsTo(pid_t child);
+// The first SIGTERM or SIGHUP that was passed on, or 0.
+int passedOnSignal();
 
 }  // namespace zentab::terminal_signals

@@ -100,5 +100,38 @@ TEST(ShownScreenInPlainLocale, FallsBackToAscii) {
   std::setlocale(LC_ALL, saved.c_str());
 }
 
+// update() converts only the rows the model says changed; after each step it must agree with
+// converting every row afresh.
+TEST_F(ShownScreenTest, UpdateAgreesWithAFreshConversion) {
+  ScreenModel screen;
+  ShownScreen shown;
+  ShownRows rows;
+  auto expectFresh = [&](const char* step) {
+    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+      EXPECT_EQ(glyphs(rows[static_cast<size_t>(row - 1)]), glyphs(shown.row(screen, row)))
+          << step << ", row " << row;
+    }
+  };
+  EXPECT_TRUE(shown.update(screen, rows));
+  EXPECT_FALSE(shown.update(screen, rows));  // nothing changed since
+  // A line ending on the last pixel row of row 1, then one going on from row 2: row 1's
+  // glyph becomes a line running down although none of its own pixels changed.
+  screen.drawBox(3, 0, 3, 15, 2);
+  shown.update(screen, rows);
+  screen.drawBox(3, 16, 3, 40, 2);
+  shown.update(screen, rows);
+  EXPECT_EQ(rows[0][0].glyph, L'╷');
+  expectFresh("a line run on");
+  screen.locate(1, 1);
+  screen.write(sjis("漢字") + "A");
+  screen.locate(24, 1);
+  screen.writeLine("scrolled");
+  shown.update(screen, rows);
+  expectFresh("text and a scroll");
+  screen.clearScreen();
+  shown.update(screen, rows);
+  expectFresh("a cleared screen");
+}
+
 }  // namespace
 }  // namespace zentab

@@ -39,7 +39,7 @@ tt_screen_colours | sed -n 5p | grep -q $'\e\\[7mREV' || fail "text colour 15 is
 
 # Too small: one notice. Large enough again: the program's screen, unchanged.
 tmux -L "$TT_SOCKET" resize-window -t tt -x 60 -y 20
-tt_wait 5 "the size notice" tt_screen_has "enlarge the window to 80x25"
+tt_wait 5 "the size notice" tt_screen_has "enlarge the window to 80x24"
 tt_screen_has "press keys" && fail "the screen is still drawn in a window that is too small"
 tmux -L "$TT_SOCKET" resize-window -t tt -x 100 -y 30
 tt_wait 5 "the screen after growing" tt_screen_has "press keys; q ends"
