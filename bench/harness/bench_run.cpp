@@ -1,7 +1,9 @@
 // bench/run's driver: runs ZENTAB and its peers on pseudo-terminals, alternating them key by
 // key or run by run, and prints one table of medians, ratios and goals.
 //
-//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--out FILE]
+//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--only PARTS] [--out FILE]
+//
+// PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,6 +48,10 @@ constexpr int kQuietMs = 10;
 struct Options {
   std::string zentab, clock, demo, out;
   bool quick = false;
+  std::string only;  // empty: every part
+  bool wants(const std::string& part) const {
+    return only.empty() || ("," + only + ",").find("," + part + ",") != std::string::npos;
+  }
   int keys = 200;       // per key figure
   int cpuKeys = 1000;   // for CPU per key
   int traceKeys = 200;  // under strace
@@ -508,6 +514,10 @@ void Bench::bigFileFigures(std::vector<Row>& rows) {
     rows.push_back({c.figure, "ms", summarize(zentab), c.peerName, summarize(peer), Goal::Ratio,
                     3.0, "ratio ≤ 3"});
   }
+  std::optional<Summary> peak;
+  if (bigRssKiB_ > 0) peak = summarize({bigRssKiB_ / 1024.0});
+  rows.push_back({"peak RSS, 64 MiB replies", "MiB", peak, "", std::nullopt, Goal::Absolute, 200,
+                  "≤ 200 MiB"});
 }
 
 void Bench::demoMemory(std::vector<Row>& rows) {
@@ -523,13 +533,12 @@ void Bench::demoMemory(std::vector<Row>& rows) {
   };
   rows.push_back({"peak RSS, demo", "MiB", mib(demo.maxRssKiB), "", std::nullopt, Goal::Absolute, 8,
                   "≤ 8 MiB"});
-  rows.push_back({"peak RSS, 64 MiB replies", "MiB", mib(bigRssKiB_), "", std::nullopt,
-                  Goal::Absolute, 200, "≤ 200 MiB"});
 }
 
 std::vector<Row> Bench::run() {
   std::vector<Row> rows;
   auto step = [&](const char* what, void (Bench::*figure)(std::vector<Row>&)) {
+    if (!o_.wants(what)) return;
     std::int64_t began = steadyNs();
     (this->*figure)(rows);
     std::fprintf(stderr, "bench: %s, %.1f s\n", what,
@@ -537,18 +546,21 @@ std::vector<Row> Bench::run() {
   };
   step("keys", &Bench::keyFigures);
   step("idle", &Bench::idleFigures);
-  step("PAD", &Bench::padFigure);
+  step("pad", &Bench::padFigure);
   step("start-up", &Bench::startUpFigures);
-  step("big files", &Bench::bigFileFigures);
+  step("big-files", &Bench::bigFileFigures);
   step("demo", &Bench::demoMemory);
+  if (!o_.wants("keys")) return rows;
 
   auto one = [](double value) { return summarize({value}); };
   std::optional<Summary> full;
   if (fullRepaintBytes_ > 0) full = one(static_cast<double>(fullRepaintBytes_));
   rows.push_back({"bytes, one cursor move", "bytes", summarize(cursorBytes_), "full repaint", full,
                   Goal::Absolute, 200, "≤ 200"});
-  rows.push_back({"bytes, one clock tick", "bytes", summarize(tickBytes_), "full repaint", full,
-                  Goal::Absolute, 40, "≤ 40"});
+  if (o_.wants("idle")) {
+    rows.push_back({"bytes, one clock tick", "bytes", summarize(tickBytes_), "full repaint", full,
+                    Goal::Absolute, 40, "≤ 40"});
+  }
   Row quitNo{"bytes, redraw after the quit question's No",
              "bytes",
              summarize(quitNoBytes_),
@@ -564,7 +576,9 @@ std::vector<Row> Bench::run() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--out FILE]\n");
+               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--only PARTS] "
+               "[--out FILE]\n"
+               "PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo\n");
   return 2;
 }
 
@@ -586,6 +600,8 @@ int main(int argc, char** argv) {
       options.demo = value();
     } else if (arg == "--out") {
       options.out = value();
+    } else if (arg == "--only") {
+      options.only = value();
     } else if (arg == "--quick") {
       options.quick = true;
     } else {
@@ -612,7 +628,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     std::fprintf(stderr, "bench: laying out the fixtures\n");
-    fixtures = layFixtures(options.demo, true);
+    fixtures = layFixtures(options.demo, options.wants("start-up"));
     Bench bench(options, fixtures, peers);
     std::string table = renderTable(bench.run());
     std::cout << table << std::flush;
