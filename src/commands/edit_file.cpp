@@ -25,6 +25,7 @@
 #include "browse/text_area.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
+#include "commands/edit_encoding.h"
 #include "commands/edit_record.h"
 #include "commands/working_copy.h"
 #include "console/screen_frame.h"
@@ -116,7 +117,12 @@ class Edit {
   enum class Found { None, Resume, Stop };
   Found lookForPendingEdit(Step& stopped);
   bool copyIn(Step& stopped);
+  bool prepareEditorText(Step& stopped);
+  bool editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped);
+  // What the reply would hold from the working copy: its bytes, or its text converted back.
+  std::optional<Bytes> replyBytesOfWorkingCopy(BackConversion& conversion, int& error);
   bool holdsEdit();
+  void pressAnyKey();
   Bytes replyPath() const { return settings_.upDir + "\\" + name_; }
 
   Program& program_;
@@ -127,8 +133,15 @@ class Edit {
   std::optional<ReplySnapshot> original_;  // the reply as it was copied in
   EditRecord record_;
   std::optional<fs::path> working_;
-  Bytes workingWord_;
+  EditEncoding textEncoding_ = EditEncoding::Cp932;  // what the working copy holds
 };
+
+void Edit::pressAnyKey() {
+  if (console_.screen().cursorColumn() != 1) console_.printLine("");
+  console_.print(sjis("何かキーを押してください"));
+  program_.lastKey = waitForKey(console_);
+  console_.printLine("");
+}
 
 Step Edit::nextFile() {
   auto next = static_cast<size_t>(program_.state.current) + 1;
@@ -152,12 +165,6 @@ Step Edit::stopWithoutCopyBack(const Bytes& why) {
     return sameFile(why);
   }
   return keptInWorkingCopy(why);
-}
-
-bool Edit::holdsEdit() {
-  int error = 0;
-  auto bytes = readWholeFile(*working_, error);
-  return !bytes || !original_ || *bytes != original_->bytes;
 }
 
 void Edit::endBySignal() {
@@ -251,6 +258,106 @@ bool Edit::copyIn(Step& stopped) {
   return true;
 }
 
+bool Edit::prepareEditorText(Step& stopped) {
+  textEncoding_ = editEncodingNamed(record_.workingText);
+  EditEncoding wanted = editEncodingNamed(settings_.editEncoding);
+  if (textEncoding_ != EditEncoding::Cp932 || wanted == EditEncoding::Cp932) return true;
+  int error = 0;
+  auto bytes = readWholeFile(*working_, error);
+  if (!bytes) {
+    stopped = stopWithoutCopyBack(sjis("作業用のコピーを読めません: ") +
+                                  hostErrorText(error, HostAct::kRead));
+    return false;
+  }
+  auto text = toEditorText(*bytes, wanted);
+  if (!text) {
+    // Converted, it would come back as other bytes: the editor gets the file as it is.
+    sayLine(console_,
+            sjis("この返信は CP932 として正しくないので、変換せずにそのまま編集します。"));
+    pressAnyKey();
+    return true;
+  }
+  if (int failed = replaceWholeFile(*working_, *text); failed != 0) {
+    stopped = stopWithoutCopyBack(sjis("作業用のコピーをエディタ用に書き換えられません: ") +
+                                  hostErrorText(failed));
+    return false;
+  }
+  textEncoding_ = wanted;
+  record_.workingText = editEncodingName(wanted);
+  writeEditRecord(*working_, record_);
+  return true;
+}
+
+std::optional<Bytes> Edit::replyBytesOfWorkingCopy(BackConversion& conversion, int& error) {
+  auto bytes = readWholeFile(*working_, error);
+  if (!bytes || textEncoding_ == EditEncoding::Cp932) return bytes;
+  conversion = fromEditorText(*bytes, original_ ? original_->bytes : Bytes(), textEncoding_);
+  return conversion.reply;
+}
+
+bool Edit::holdsEdit() {
+  BackConversion conversion;
+  int error = 0;
+  auto bytes = replyBytesOfWorkingCopy(conversion, error);
+  return !bytes || !original_ || *bytes != original_->bytes;
+}
+
+bool Edit::editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped) {
+  for (;;) {
+    int status = 0;
+    if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand, status);
+    int edited = 0;
+    runLine(editLine, edited);
+    bool killed = shell_.lastProgramKilled();
+    if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand, status);
+
+    // A killed editor may have left half a file: nothing of it goes back, without a question.
+    if (killed) {
+      stopped = stopWithoutCopyBack(sjis("エディタがシグナル ") + std::to_string(edited - 128) +
+                                    sjis(" で終わったので、書き戻しません。"));
+      return false;
+    }
+    // The interpreter has already said why a program that never ran did not.
+    if (edited == CommandShell::kProgramNotFound || edited == CommandShell::kProgramNotStarted) {
+      stopped = stopWithoutCopyBack({});
+      return false;
+    }
+    // Some editors end with an error status after a normal save, others (vi's :cq) to drop
+    // the edit: the user says which.
+    if (edited != 0) {
+      sayLine(console_,
+              sjis("エディタが終了コード ") + std::to_string(edited) + sjis(" で終わりました。"));
+      if (!askOnRow24(program_, "書き戻しますか？", YesNoStart::No)) {
+        stopped = stopWithoutCopyBack({});
+        return false;
+      }
+    }
+
+    BackConversion conversion;
+    int error = 0;
+    if (auto bytes = replyBytesOfWorkingCopy(conversion, error)) {
+      result = std::move(*bytes);
+      return true;
+    }
+    if (error != 0) {
+      stopped = keptInWorkingCopy(sjis("作業用のコピーを読めません: ") +
+                                  hostErrorText(error, HostAct::kRead));
+      return false;
+    }
+    // The reply only ever holds CP932: the user may put the character right in the editor.
+    sayLine(console_, std::to_string(conversion.badLine) + sjis(" 行目の文字 ") +
+                          codePointText(conversion.badCodePoint) +
+                          sjis(" は CP932 にないので、書き戻せません。"));
+    if (!askOnRow24(program_, "もう一度編集しますか？", YesNoStart::Yes)) {
+      stopped = keptInWorkingCopy(sjis("返信は元のままです。"));
+      return false;
+    }
+    clearRows(console_, 4, 24);
+    console_.locate(4, 1);
+    console_.setColor(7);
+  }
+}
+
 Step Edit::run() {
   clearRows(console_, 4, 24);
   console_.locate(4, 1);
@@ -287,38 +394,12 @@ Step Edit::run() {
     return stopWithoutCopyBack(sjis("作業用のコピー ") + shownPath(*working_) +
                                sjis(" をコマンドで名指しできないので、編集できません。"));
   }
+  if (!prepareEditorText(stopped)) return stopped;
+  Bytes result;
+  if (!editUntilConvertible(editLine, result, stopped)) return stopped;
 
-  int status = 0;
-  if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand, status);
-  int edited = 0;
-  runLine(editLine, edited);
-  bool killed = shell_.lastProgramKilled();
-  if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand, status);
-
-  // A killed editor may have left half a file: nothing of it goes back, without a question.
-  if (killed) {
-    return stopWithoutCopyBack(sjis("エディタがシグナル ") + std::to_string(edited - 128) +
-                               sjis(" で終わったので、書き戻しません。"));
-  }
-  // The interpreter has already said why a program that never ran did not.
-  if (edited == CommandShell::kProgramNotFound || edited == CommandShell::kProgramNotStarted) {
-    return stopWithoutCopyBack({});
-  }
-  // Some editors end with an error status after a normal save, others (vi's :cq) to drop
-  // the edit: the user says which.
-  if (edited != 0) {
-    sayLine(console_,
-            sjis("エディタが終了コード ") + std::to_string(edited) + sjis(" で終わりました。"));
-    if (!askOnRow24(program_, "書き戻しますか？", YesNoStart::No)) return stopWithoutCopyBack({});
-  }
-
-  auto result = readWholeFile(*working_, error);
-  if (!result) {
-    return keptInWorkingCopy(sjis("作業用のコピーを読めません: ") +
-                             hostErrorText(error, HostAct::kRead));
-  }
   // Nothing changed: the reply keeps its bytes and its time.
-  if (original_ && *result == original_->bytes) {
+  if (original_ && result == original_->bytes) {
     removeEditRecord(*working_);
     return nextFile();
   }
@@ -329,10 +410,21 @@ Step Edit::run() {
       return keptInWorkingCopy(sjis("返信は変更されたままです。"));
     }
   }
+  // The copy back copies the working copy: it must hold the reply's CP932 by then.
+  if (textEncoding_ != EditEncoding::Cp932) {
+    if (int failed = replaceWholeFile(*working_, result); failed != 0) {
+      return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") +
+                               hostErrorText(failed));
+    }
+    textEncoding_ = EditEncoding::Cp932;
+    record_.workingText = editEncodingName(textEncoding_);
+    writeEditRecord(*working_, record_);
+  }
 
+  int status = 0;
   runLine(copyBackLine, status);
   auto after = snapshotReply(program_, name_, error);
-  if (status != 0 || !after || after->bytes != *result) {
+  if (status != 0 || !after || after->bytes != result) {
     Bytes cause = status != 0 ? sjis("終了コード ") + std::to_string(status)
                   : !after    ? hostErrorText(error, HostAct::kRead)
                               : sjis("返信の中身が作業用のコピーと違います");
