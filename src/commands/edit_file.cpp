@@ -217,10 +217,7 @@ Edit::Found Edit::lookForPendingEdit(Step& stopped) {
   removeEditRecord(*existing);
   sayLine(console_,
           sjis("返信と合わない前回の編集を ") + shownPath(*kept) + sjis(" に移しました。"));
-  if (console_.screen().cursorColumn() != 1) console_.printLine("");
-  console_.print(sjis("何かキーを押してください"));
-  program_.lastKey = waitForKey(console_);
-  console_.printLine("");
+  pressAnyKey();
   return Found::None;
 }
 
