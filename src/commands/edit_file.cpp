@@ -27,6 +27,7 @@
 #include "commands/compact_name.h"
 #include "commands/edit_encoding.h"
 #include "commands/edit_record.h"
+#include "commands/edit_screen.h"
 #include "commands/working_copy.h"
 #include "console/screen_frame.h"
 #include "dosfs/dos_name.h"
@@ -36,58 +37,6 @@ namespace zentab {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An empty EDITOR: setting means the user's own editor, as Linux programs choose it.
-Bytes editorFor(const Program& program) {
-  if (!program.settings.editorCommand.empty()) return program.settings.editorCommand;
-  for (const char* variable : {"VISUAL", "EDITOR"}) {
-    auto value = program.environment.get(variable);
-    if (value && !value->empty()) return utf8ToCp932(*value).value_or(*value);
-  }
-  return "vi";
-}
-
-bool isBlank(const Bytes& text) {
-  return text.find_first_not_of(" \t") == Bytes::npos;
-}
-
-Bytes hostErrorText(int error, HostAct act = HostAct::kWrite) {
-  return errorMessage(errorNumberFor(error, act));
-}
-
-void sayLine(Console& console, const Bytes& line) {
-  if (console.screen().cursorColumn() != 1) console.printLine("");
-  console.printLine(line);
-}
-
-Step showAgainAfterKey(Program& program) {
-  Console& console = program.console;
-  if (console.screen().cursorColumn() != 1) console.printLine("");
-  console.print(sjis("何かキーを押してください"));
-  program.lastKey = waitForKey(console);
-  console.clearScreen();
-  showHeader(console, program.settings.title);
-  return Step::OpenCurrentFile;
-}
-
-Step showAgainAfterKey(Program& program, const Bytes& why) {
-  sayLine(program.console, why);
-  return showAgainAfterKey(program);
-}
-
-bool askOnRow24(Program& program, const char* question, YesNoStart start) {
-  Bytes text = sjis(question);
-  program.prompt.promptYesText = text + sjis(" ([y]/n)");
-  program.prompt.promptNoText = text + sjis(" (y/[n])");
-  Console& console = program.console;
-  int row = console.screen().cursorRow();
-  int column = console.screen().cursorColumn();
-  askYesNo(console, program.prompt, program.lastKey, start);
-  // The question stays on row 24; what follows goes on below what was said before it.
-  console.setColor(7);
-  console.locate(row, column);
-  return program.prompt.answer == "Yes";
-}
 
 class Edit {
  public:
@@ -103,9 +52,7 @@ class Edit {
  private:
   // The step's ways out: on to the next file, or the same file again after a key.
   Step nextFile();
-  Step sameFile(const Bytes& why = {}) {
-    return why.empty() ? showAgainAfterKey(program_) : showAgainAfterKey(program_, why);
-  }
+  Step sameFile(const Bytes& why = {}) { return showAgainAfterKey(program_, why); }
   // The edit stays in the working copy: say where, keep its record.
   Step keptInWorkingCopy(const Bytes& why);
   // Stops without a copy back: an untouched copy loses its record, an edited one says where.
@@ -122,7 +69,6 @@ class Edit {
   // What the reply would hold from the working copy: its bytes, or its text converted back.
   std::optional<Bytes> replyBytesOfWorkingCopy(BackConversion& conversion, int& error);
   bool holdsEdit();
-  void pressAnyKey();
   Bytes replyPath() const { return settings_.upDir + "\\" + name_; }
 
   Program& program_;
@@ -135,13 +81,6 @@ class Edit {
   std::optional<fs::path> working_;
   EditEncoding textEncoding_ = EditEncoding::Cp932;  // what the working copy holds
 };
-
-void Edit::pressAnyKey() {
-  if (console_.screen().cursorColumn() != 1) console_.printLine("");
-  console_.print(sjis("何かキーを押してください"));
-  program_.lastKey = waitForKey(console_);
-  console_.printLine("");
-}
 
 Step Edit::nextFile() {
   auto next = static_cast<size_t>(program_.state.current) + 1;
@@ -217,7 +156,7 @@ Edit::Found Edit::lookForPendingEdit(Step& stopped) {
   removeEditRecord(*existing);
   sayLine(console_,
           sjis("返信と合わない前回の編集を ") + shownPath(*kept) + sjis(" に移しました。"));
-  pressAnyKey();
+  pressAnyKey(program_);
   return Found::None;
 }
 
@@ -271,7 +210,7 @@ bool Edit::prepareEditorText(Step& stopped) {
     // Converted, it would come back as other bytes: the editor gets the file as it is.
     sayLine(console_,
             sjis("この返信は CP932 として正しくないので、変換せずにそのまま編集します。"));
-    pressAnyKey();
+    pressAnyKey(program_);
     return true;
   }
   if (int failed = replaceWholeFile(*working_, *text); failed != 0) {
