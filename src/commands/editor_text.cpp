@@ -192,6 +192,10 @@ BackConversion fromEditorText(std::string_view editedText, std::string_view orig
   CharsetConverter toEditor(name, "CP932");
   for (const ReplyLine& line : original) shown.push_back(toEditor.convert(line.text));
 
+  // Some editors start a UTF-8 file with a byte order mark, which is no part of the text.
+  if (encoding == EditEncoding::Utf8 && editedText.starts_with("\xEF\xBB\xBF")) {
+    editedText.remove_prefix(3);
+  }
   std::vector<std::string_view> edited = splitEdited(editedText);
   std::vector<std::size_t> match = matchLines(shown, edited);
   CharsetConverter toReply("CP932", name);

@@ -100,11 +100,14 @@ TEST(EditorText, AnEditThatChangesNothingGivesTheOriginalBytes) {
     string shown = editorTextOf(kAwkwardReply, encoding);
     EXPECT_EQ(fromEditorText(shown, kAwkwardReply, encoding).reply, kAwkwardReply);
   }
-  // An editor that saves with CR LF, or without the final line end, changes nothing either.
+  // An editor that saves with CR LF, a byte order mark or without the final line end changes
+  // nothing either.
   string shown = editorTextOf(kAwkwardReply);
   string crLf;
   for (char c : shown) crLf += c == '\n' ? string("\r\n") : string(1, c);
   EXPECT_EQ(fromEditorText(crLf, kAwkwardReply, EditEncoding::Utf8).reply, kAwkwardReply);
+  EXPECT_EQ(fromEditorText("\xEF\xBB\xBF" + shown, kAwkwardReply, EditEncoding::Utf8).reply,
+            kAwkwardReply);
   shown.pop_back();
   EXPECT_EQ(fromEditorText(shown, kAwkwardReply, EditEncoding::Utf8).reply, kAwkwardReply);
   EXPECT_EQ(fromEditorText("", "", EditEncoding::Utf8).reply, "");
