@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +23,14 @@ constexpr size_t kBufferBytes = 64 * 1024;
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfText = 26;
+
+// Whether none of the 8 bytes is 26 or less (a CR, a NUL and Ctrl-Z are all such bytes).
+bool noByteBelow27(const char* bytes) {
+  std::uint64_t x;
+  std::memcpy(&x, bytes, sizeof x);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+  return ((x - kOnes * 27) & ~x & kHighBits) == 0;
+}
 
 // Notes name the file as the user wrote it; a host path is shown in CP932 where it has a form.
 Bytes noteFor(const Bytes& name, const char* act) {
@@ -107,7 +117,8 @@ struct TextReader::State {
       const char* start = buffer.data() + position;
       const char* stop = buffer.data() + filled;
       const char* at = start;
-      // Bytes above 26 are by far the most common and need no closer look.
+      // Bytes above 26 are by far the most common and need no closer look, eight at a time.
+      while (stop - at >= 8 && noByteBelow27(at)) at += 8;
       while (at < stop && (static_cast<unsigned char>(*at) > kEndOfText ||
                            (*at != kCarriageReturn && *at != '\0' && *at != kEndOfText))) {
         ++at;
