@@ -5,6 +5,8 @@
 #include "console/scroll_skip.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "base/bytes.h"
 
@@ -13,6 +15,14 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kMaxHeight = 25;
+
+// Whether the 8 bytes are all printable ASCII (0x20 to 0x7F), each one column wide.
+bool plainAscii8(const char* bytes) {
+  std::uint64_t x;
+  std::memcpy(&x, bytes, sizeof x);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+  return (x & kHighBits) == 0 && ((x - kOnes * 0x20) & ~x & kHighBits) == 0;
+}
 
 bool isTabStop(int column) {
   return column >= 9 && column <= 73 && column % 8 == 1;
@@ -60,6 +70,17 @@ ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, i
     col = 1;
   };
   while (i < size) {
+    // Plain ASCII up to the edge needs no look at each byte.
+    std::size_t plain = 0;
+    const auto room = static_cast<std::size_t>(col <= kColumns ? kColumns + 1 - col : 0);
+    while (plain + 8 <= room && i + plain + 8 <= size && plainAscii8(text.data() + i + plain)) {
+      plain += 8;
+    }
+    if (plain > 0) {
+      i += plain;
+      col += static_cast<int>(plain);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x20) {
       if (isLeadByte(byte) && i + 1 < size) {

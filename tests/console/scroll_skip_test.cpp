@@ -37,7 +37,7 @@ void expectSameScreen(const ScreenModel& got, const ScreenModel& want) {
 // Random texts of many rows: letters, half-width kana, double-byte characters (some meeting
 // column 80), tabs, beeps, glyphs, and as often as asked line ends and bytes that move the
 // cursor back; sometimes a lone lead byte at the end.
-Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers) {
+Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers, int letters) {
   Bytes text;
   std::uniform_int_distribution<int> kind(0, 999);
   while (text.size() < length) {
@@ -47,7 +47,7 @@ Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers) 
     } else if (k < lineEnds + movers) {
       const char moves[] = {'\x0B', '\x0C', '\x1C', '\x1D', '\x1E', '\x1F'};
       text += moves[static_cast<size_t>(k) % sizeof moves];
-    } else if (k < 500) {
+    } else if (k < letters) {
       text += static_cast<char>('a' + k % 26);
     } else if (k < 600) {
       text += "\xB1";  // ｱ
@@ -70,7 +70,7 @@ Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers) 
 TEST(LongTextWriting, GivesTheScreenOfTheWritingRulesCharacterByCharacter) {
   std::mt19937 random(20261221);
   std::uniform_int_distribution<int> row(1, 25), column(1, 80), length(0, 9000);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 360; ++round) {
     SCOPED_TRACE(round);
     int top = row(random), bottom = row(random);
     if (top > bottom) std::swap(top, bottom);
@@ -88,9 +88,11 @@ TEST(LongTextWriting, GivesTheScreenOfTheWritingRulesCharacterByCharacter) {
     }
     const int startRow = round % 5 == 0 ? 25 : rowInPort(random);
     const int startColumn = column(random);
-    const int lineEnds[] = {0, 0, 5, 30}, movers[] = {0, 1, 0, 10};
-    const Bytes text = randomText(random, static_cast<size_t>(length(random)), lineEnds[round % 4],
-                                  movers[round % 4]);
+    // Some rounds mostly long runs of letters, some with many line ends or cursor moves.
+    const int lineEnds[] = {0, 0, 5, 30, 0, 2}, movers[] = {0, 1, 0, 10, 0, 0};
+    const int letters[] = {500, 500, 500, 500, 990, 970};
+    const Bytes text = randomText(random, static_cast<size_t>(length(random)), lineEnds[round % 6],
+                                  movers[round % 6], letters[round % 6]);
     for (ScreenModel* m : {&whole, &reference}) {
       m->locate(startRow, startColumn);
       m->setColor(5);
