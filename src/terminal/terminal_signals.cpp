@@ -91,11 +91,13 @@ void stopAndContinue(int) {
   std::array<termios, 2> programModes{};
   std::array<bool, 2> saved{};
   if (held) {
+    // Standard input and output are mostly one terminal: read both before changing either.
     for (size_t i = 0; i < state.terminals.size(); ++i) {
-      const SavedTerminal& terminal = state.terminals[i];
-      if (terminal.fd < 0) continue;
-      saved[i] = tcgetattr(terminal.fd, &programModes[i]) == 0;
-      tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
+      int fd = state.terminals[i].fd;
+      saved[i] = fd >= 0 && tcgetattr(fd, &programModes[i]) == 0;
+    }
+    for (const SavedTerminal& terminal : state.terminals) {
+      if (terminal.fd >= 0) tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
     }
     ssize_t ignored = write(STDOUT_FILENO, state.resetText, static_cast<size_t>(state.resetLength));
     (void)ignored;
