@@ -10,6 +10,7 @@
 #include "commands/commands.h"
 #include "commands/compact_name.h"
 #include "commands/renumber.h"
+#include "console/ending_signals_held.h"
 
 namespace zentab {
 
@@ -34,11 +35,15 @@ Step deleteFile(Program& program) {
   program.shell.refuseOverlong(deleteLine);
   for (const Bytes& line : renameLines) program.shell.refuseOverlong(line);
 
-  program.shell.runCommand(deleteLine);
-  program.console.locate(5, 1);
-  program.console.setColor(7);
-  program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-  for (const Bytes& line : renameLines) program.shell.runCommand(line);
+  {
+    // A signal between the delete and the last rename would leave a gap in the series.
+    EndingSignalsHeld held(program.console);
+    program.shell.runCommand(deleteLine);
+    program.console.locate(5, 1);
+    program.console.setColor(7);
+    program.console.printLine(sjis("ファイル番号を付け替えています。 "));
+    for (const Bytes& line : renameLines) program.shell.runCommand(line);
+  }
 
   if (!buildFileList(program)) return Step::EndProgram;
   if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();

@@ -47,6 +47,12 @@ class Device {
 
   // True when keyboard and screen are a real console (not redirected).
   virtual bool interactive() = 0;
+
+  // The ending signals (SIGINT, SIGTERM, SIGHUP) that arrive between these two take effect at
+  // the second, so that a command that changes files finishes them first. Calls nest: only the
+  // outermost release lets the signals through. See EndingSignalsHeld.
+  virtual void holdEndingSignals() {}
+  virtual void releaseEndingSignals() {}
 };
 
 }  // namespace zentab

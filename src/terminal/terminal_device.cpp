@@ -14,6 +14,7 @@
 
 #include "console/screen_model.h"
 #include "terminal/terminal_screen.h"
+#include "terminal/terminal_signals.h"
 #include "terminal/wait_deadline.h"
 
 namespace zentab {
@@ -215,6 +216,14 @@ bool TerminalDevice::keysEnded() {
 bool TerminalDevice::interactive() {
   // Keys are read through the screen; without it, or once its input has ended, none come.
   return screen_ && !inputEnded_ && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void TerminalDevice::holdEndingSignals() {
+  if (endingHolds_++ == 0) endingHeldBefore_ = terminal_signals::holdEnding();
+}
+
+void TerminalDevice::releaseEndingSignals() {
+  if (endingHolds_ > 0 && --endingHolds_ == 0) terminal_signals::releaseEnding(endingHeldBefore_);
 }
 
 }  // namespace zentab

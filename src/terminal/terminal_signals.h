@@ -17,4 +17,11 @@ void setResetText(std::string_view text);
 // Puts back the handlers that were there before install().
 void uninstall();
 
+// Holds SIGINT, SIGTERM and SIGHUP back from the calling thread while a command changes files.
+// One that arrives meanwhile waits in the kernel and takes effect on releaseEnding(), through
+// whatever handles it then (these handlers, or the default). Gives back which of the three
+// were held already, for releaseEnding() to leave them so.
+int holdEnding();
+void releaseEnding(int heldBefore);
+
 }  // namespace zentab::terminal_signals
