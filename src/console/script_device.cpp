@@ -41,8 +41,7 @@ void ScriptDevice::holdEndingSignals() {
   ++endingHoldsOpened_;
 }
 void ScriptDevice::releaseEndingSignals() {
-  if (endingHolds_ == 0) throw std::logic_error("ending signals released more often than held");
-  --endingHolds_;
+  if (endingHolds_ > 0) --endingHolds_;
 }
 
 void ScriptDevice::show(const ScreenModel& screen) {
