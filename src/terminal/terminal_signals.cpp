@@ -1,5 +1,6 @@
 #include "terminal/terminal_signals.h"
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -208,6 +209,36 @@ void uninstall() {
   state.continued = 0;
   for (SavedTerminal& terminal : state.terminals) terminal.fd = -1;
   state.installed = false;
+}
+
+// Blocking rather than noting the signal in the handler works with or without the handlers,
+// and the kernel keeps each signal that arrives meanwhile until the mask lets it through.
+namespace {
+
+constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+int holdEnding() {
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (int signalNumber : kHeldSignals) sigaddset(&held, signalNumber);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  int heldBefore = 0;
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if (sigismember(&before, kHeldSignals[i]) == 1) heldBefore |= 1 << i;
+  }
+  return heldBefore;
+}
+
+void releaseEnding(int heldBefore) {
+  sigset_t released;
+  sigemptyset(&released);
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if ((heldBefore & (1 << i)) == 0) sigaddset(&released, kHeldSignals[i]);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 }  // namespace zentab::terminal_signals
