@@ -90,6 +90,7 @@ VISUAL="$scratch/editor.sh" bash "$source_dir/scripts/demo_layout.sh" "$scratch/
 locale_case() {
   rm -f "$scratch/editor-locale"
   tt_start "sleep 600"
+  trap 'tt_cleanup; rm -rf "$scratch"' EXIT  # tt_start sets its own
   cat >"$TT_DIR/run.sh" <<RUN
 '$zentab' -C '$scratch/demo' >'$out' 2>'$err'
 echo \$? >'$TT_DIR/redirected'
