@@ -132,6 +132,11 @@ class Bench {
     return reply;
   }
 
+  // A timed key whose answer must come: a program that stops answering (a harness out of
+  // step with its screens) ends the benchmark instead of timing out key after key.
+  double key(PtySession& session, const std::string& keys, std::vector<double>* bytes = nullptr,
+             int quietMs = kQuietMs);
+
   void keyFigures(std::vector<Row>& rows);
   void idleFigures(std::vector<Row>& rows);
   void padFigure(std::vector<Row>& rows);
@@ -145,6 +150,7 @@ class Bench {
   std::size_t fullRepaintBytes_ = 0;
   std::vector<double> cursorBytes_, quitNoBytes_, tickBytes_;
   long bigRssKiB_ = 0;
+  int unansweredInRow_ = 0;
 };
 
 // Turns less's pages back and forth so that it never meets the end of its file.
@@ -172,6 +178,18 @@ double timedKey(PtySession& session, const std::string& key, std::vector<double>
   Reply reply = session.exchange(key, {}, quietMs, 3000);
   if (bytes != nullptr && reply.ok) bytes->push_back(static_cast<double>(reply.bytes));
   return reply.ok ? ms(reply.latencyNs) : -1;
+}
+
+double Bench::key(PtySession& session, const std::string& keys, std::vector<double>* bytes,
+                  int quietMs) {
+  double latency = timedKey(session, keys, bytes, quietMs);
+  if (latency >= 0) {
+    unansweredInRow_ = 0;
+  } else if (++unansweredInRow_ >= 5) {
+    throw std::runtime_error("ZENTAB answers no keys any more (pid " +
+                             std::to_string(session.pid()) + ")");
+  }
+  return latency;
 }
 
 pid_t spawnTracer(const std::string& strace, pid_t target, const std::string& out) {
@@ -224,26 +242,26 @@ void Bench::keyFigures(std::vector<Row>& rows) {
   };
 
   for (int i = 0; i < o_.keys; ++i) {
-    addLatencies(times[0], timedKey(list, i % 2 == 0 ? kPageDown : kPageUp));
+    addLatencies(times[0], key(list, i % 2 == 0 ? kPageDown : kPageUp));
     lessTurn(lessTimes[0]);
   }
   for (int i = 0; i < o_.keys; ++i) {
-    addLatencies(times[1], timedKey(list, kDown, &cursorBytes_));
+    addLatencies(times[1], key(list, kDown, &cursorBytes_));
     lessTurn(lessTimes[1]);
   }
   for (int i = 0; i < o_.keys; ++i) {
-    addLatencies(times[2], timedKey(list, kEnter));
-    timedKey(list, kEnter);  // back to the list, on the next reply
+    addLatencies(times[2], key(list, kEnter));
+    key(list, kEnter);  // back to the list, on the next reply
     lessTurn(lessTimes[2]);
   }
   for (int i = 0; i < o_.keys; ++i) {
-    addLatencies(times[3], timedKey(viewer, i % 2 == 0 ? kPageDown : kPageUp));
+    addLatencies(times[3], key(viewer, i % 2 == 0 ? kPageDown : kPageUp));
     lessTurn(lessTimes[3]);
   }
   for (int i = 0; i < 5; ++i) {
     calmMoment();
     require(list.exchange(kEscape, {kQuitQuestion}, 50, 3000), "the quit question");
-    timedKey(list, "n", &quitNoBytes_);
+    key(list, "n", &quitNoBytes_);
   }
 
   const char* names[4] = {"list page key", "list cursor move", "Enter into the viewer",
@@ -253,25 +271,31 @@ void Bench::keyFigures(std::vector<Row>& rows) {
                     Goal::Ratio, 1.0, "ratio ≤ 1.0"});
   }
 
-  // CPU per page key: the scheduler's account over many keys, both programs in turn.
-  std::int64_t cpuList = list.cpuNs(), cpuViewer = viewer.cpuNs();
-  std::int64_t cpuLess = lessSession ? lessSession->cpuNs() : 0;
-  std::vector<double> unused;
-  for (int i = 0; i < o_.cpuKeys; ++i) {
-    timedKey(list, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 3);
-    timedKey(viewer, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 3);
-    if (lessSession) timedKey(*lessSession, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 3);
+  // CPU per page key: the scheduler's account, read every tenth of the keys so that the
+  // blocks give a spread; the three programs take turns key by key.
+  PtySession* measured[3] = {&list, &viewer, lessSession ? &*lessSession : nullptr};
+  std::vector<double> cpuPerKey[3];
+  const int blockKeys = std::max(1, o_.cpuKeys / 10);
+  for (int done = 0; done < o_.cpuKeys; done += blockKeys) {
+    std::int64_t before[3];
+    for (int p = 0; p < 3; ++p) before[p] = measured[p] ? measured[p]->cpuNs() : -1;
+    for (int i = 0; i < blockKeys; ++i) {
+      const std::string& page = i % 2 == 0 ? kPageDown : kPageUp;
+      key(list, page, nullptr, 3);
+      key(viewer, page, nullptr, 3);
+      if (lessSession) timedKey(*lessSession, page, nullptr, 3);
+    }
+    for (int p = 0; p < 3; ++p) {
+      std::int64_t after = measured[p] ? measured[p]->cpuNs() : -1;
+      if (before[p] >= 0 && after >= 0) {
+        cpuPerKey[p].push_back(static_cast<double>(after - before[p]) / blockKeys / 1000.0);
+      }
+    }
   }
-  auto perKeyUs = [&](std::int64_t before, std::int64_t after) -> std::optional<Summary> {
-    if (before < 0 || after < 0) return std::nullopt;
-    return summarize({static_cast<double>(after - before) / o_.cpuKeys / 1000.0});
-  };
-  std::optional<Summary> lessCpu;
-  if (lessSession) lessCpu = perKeyUs(cpuLess, lessSession->cpuNs());
-  rows.push_back({"CPU per list page key", "µs", perKeyUs(cpuList, list.cpuNs()), "less page turn",
-                  lessCpu, Goal::Ratio, 1.0, "ratio ≤ 1.0"});
-  rows.push_back({"CPU per viewer page turn", "µs", perKeyUs(cpuViewer, viewer.cpuNs()),
-                  "less page turn", lessCpu, Goal::Ratio, 1.0, "ratio ≤ 1.0"});
+  rows.push_back({"CPU per list page key", "µs", summarize(cpuPerKey[0]), "less page turn",
+                  summarize(cpuPerKey[2]), Goal::Ratio, 1.0, "ratio ≤ 1.0"});
+  rows.push_back({"CPU per viewer page turn", "µs", summarize(cpuPerKey[1]), "less page turn",
+                  summarize(cpuPerKey[2]), Goal::Ratio, 1.0, "ratio ≤ 1.0"});
 
   // System calls per key under strace, all three traced over the same keys.
   Row listCalls{"system calls per list page key", "calls", std::nullopt, "less page turn"};
@@ -287,8 +311,8 @@ void Bench::keyFigures(std::vector<Row>& rows) {
         lessSession ? spawnTracer(p_.strace, lessSession->pid(), base + "less") : -1};
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     for (int i = 0; i < o_.traceKeys; ++i) {
-      timedKey(list, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 5);
-      timedKey(viewer, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 5);
+      key(list, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 5);
+      key(viewer, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 5);
       if (lessSession) timedKey(*lessSession, i % 2 == 0 ? kPageDown : kPageUp, nullptr, 5);
     }
     auto perKey = [&](double calls) -> std::optional<Summary> {
@@ -489,7 +513,7 @@ void Bench::bigFileFigures(std::vector<Row>& rows) {
 void Bench::demoMemory(std::vector<Row>& rows) {
   PtySession session(zentabIn(f_.demo));
   startList(session, "25");
-  for (const auto& key : {kPageDown, kPageUp, kEnter, kPageDown, kPageDown}) timedKey(session, key);
+  for (const auto& k : {kPageDown, kPageUp, kEnter, kPageDown, kPageDown}) key(session, k);
   require(session.exchange(kEscape, {kQuitQuestion}, 50, 3000), "the quit question");
   session.send("y");
   Usage demo = session.finish();
@@ -573,9 +597,9 @@ int main(int argc, char** argv) {
   options.zentab = fs::absolute(options.zentab).string();
   options.clock = fs::absolute(options.clock).string();
   if (options.quick) {
-    options.keys = 30;
-    options.cpuKeys = 100;
-    options.traceKeys = 30;
+    options.keys = 20;
+    options.cpuKeys = 60;
+    options.traceKeys = 20;
     options.idleSeconds = 3;
     options.runs = 1;
   }
