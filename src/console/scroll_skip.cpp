@@ -1,7 +1,8 @@
 // Every row break met while the cursor is on the bottom row scrolls, and once the view port
 // has scrolled its own height, nothing written before is left in it. So writing can start
 // again at the break that begins the last `height` rows: those scrolls still happen and
-// flush whatever the skipped rows would have left.
+// flush whatever the skipped rows would have left. Only bytes that take the cursor off the
+// bottom row (0x0B, 0x0C, 0x1E, 0x1D in column 1) end the look ahead.
 #include "console/scroll_skip.h"
 
 #include <array>
@@ -111,12 +112,22 @@ ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, i
       case 0x0D:
         breakAt(i);
         break;
+      // On the bottom row these move the cursor along it or not at all.
+      case 0x1C:
+        if (col < kColumns) ++col;
+        break;
+      case 0x1D:
+        if (col == 1) {
+          barrier = true;  // up to the row above
+        } else {
+          --col;
+        }
+        break;
+      case 0x1F:
+        break;
       case 0x0B:
       case 0x0C:
-      case 0x1C:
-      case 0x1D:
       case 0x1E:
-      case 0x1F:
         barrier = true;
         break;
       default:  // a glyph in one column

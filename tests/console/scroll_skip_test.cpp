@@ -102,6 +102,41 @@ TEST(LongTextWriting, GivesTheScreenOfTheWritingRulesCharacterByCharacter) {
   }
 }
 
+TEST(LongTextWriting, CursorMovesAtTheEdgesOfTheBottomRow) {
+  auto times = [](const Bytes& piece, int n) {
+    Bytes text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  const Bytes texts[] = {
+      times(Bytes(79, 'a') + "\x1C" + "b", 60),  // right in column 80 stays there
+      times(Bytes(80, 'a') + "\x1C" + "b", 60),  // and past the edge
+      times("\n\x1D" + Bytes(100, 'a'), 60),     // left in column 1 goes up a row
+      times(Bytes(80, 'a') + "\x1D" + "b", 60),  // left from past the edge
+      times(Bytes(40, 'a') + "\x1F\x1F" + Bytes(50, 'c'), 60),
+      times(Bytes(24, '\n') + "\x1E" + "x", 60),
+      times(Bytes(30, '\n') + "\x0B" + "y", 20),
+  };
+  const int ports[][2] = {{1, 25}, {4, 24}, {10, 10}, {1, 24}};
+  for (const Bytes& text : texts) {
+    for (const auto& port : ports) {
+      for (int startRow : {port[1], 25}) {
+        for (int startColumn : {1, 7}) {
+          SCOPED_TRACE(testing::Message() << port[0] << "-" << port[1] << " from " << startRow
+                                          << "," << startColumn << ": " << text.substr(0, 90));
+          ScreenModel whole, reference;
+          for (ScreenModel* m : {&whole, &reference}) {
+            m->setTextViewPort(port[0], port[1]);
+            m->locate(startRow, startColumn);
+          }
+          EXPECT_EQ(whole.write(text), writeCharByChar(reference, text));
+          expectSameScreen(whole, reference);
+        }
+      }
+    }
+  }
+}
+
 TEST(LongTextWriting, SkipsToTheBreakThatBeginsTheRowsThatStay) {
   // 30 rows of 80 from column 1 of a 24-row view port: 29 breaks, the last 24 rows begin at
   // the sixth.
@@ -119,10 +154,10 @@ TEST(LongTextWriting, SkipsToTheBreakThatBeginsTheRowsThatStay) {
 
   // Nothing to skip when the text fits, and no look past a byte that moves the cursor back.
   EXPECT_EQ(findScrollSkip(Bytes(80 * 24, 'a'), 0, 1, 24).resumeAt, 0u);
-  const Bytes moved = Bytes(80 * 10, 'a') + "\x1E" + rows;
+  const Bytes moved = Bytes(80 * 10, 'a') + "\x1C\x1F\x1D\x1E" + rows;
   skip = findScrollSkip(moved, 0, 1, 24);
   EXPECT_EQ(skip.resumeAt, 0u);
-  EXPECT_EQ(skip.scanned, 800u);
+  EXPECT_EQ(skip.scanned, 803u);
 }
 
 }  // namespace
