@@ -209,14 +209,14 @@ struct AtomicFileWriter::State {
     pending.clear();
   }
 
-  void commit() {
+  void commit(bool durable) {
     if (committed) return;
     flush();
     if (temporary.path.empty()) {
       committed = true;
       return;
     }
-    if (::fsync(fd.value) != 0) throwHostError(errno, note, HostAct::kWrite);
+    if (durable && ::fsync(fd.value) != 0) throwHostError(errno, note, HostAct::kWrite);
     int closing = std::exchange(fd.value, -1);
     if (::close(closing) != 0 && errno != EINTR) throwHostError(errno, note, HostAct::kWrite);
     if (::rename(temporary.path.c_str(), target.c_str()) != 0) {
@@ -224,7 +224,7 @@ struct AtomicFileWriter::State {
     }
     temporary.kept = true;
     committed = true;
-    syncDirectory();
+    if (durable) syncDirectory();
   }
 
   // Makes the rename itself durable; the new file is complete either way, so a directory
@@ -256,8 +256,8 @@ void AtomicFileWriter::writeLine(std::string_view line) {
   state_->write("\r\n");
 }
 
-void AtomicFileWriter::commit() {
-  state_->commit();
+void AtomicFileWriter::commit(Durability durability) {
+  state_->commit(durability == Durability::kDurable);
 }
 
 }  // namespace zentab

@@ -206,7 +206,9 @@ int CommandShell::runCommand(const Bytes& line) {
           EndingSignalsHeld held(console_);
           AtomicFileWriter writer(fs_, parsed.target);
           writer.write(piped);
-          writer.commit();
+          // A command's output, such as the listing that every list build makes anew and reads
+          // back at once: it must replace the old one whole, but need not wait for the disk.
+          writer.commit(AtomicFileWriter::Durability::kScratch);
           return 0;
         },
         reportFailure);
