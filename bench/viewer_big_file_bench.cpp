@@ -1,5 +1,6 @@
-// Opening a 50 MB response file that holds no carriage return: the viewer keeps only the start
-// of the one huge line, so the first page is on screen after one pass over the file.
+// Opening a 64 MiB response file that holds no carriage return: the viewer keeps the one huge
+// line whole, and the console skips the rows that scroll away undrawn, so the first page is on
+// screen after one pass over the file and one over the line.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,7 +20,7 @@
 namespace zentab {
 namespace {
 
-constexpr std::size_t kFileBytes = 50u * 1024 * 1024;
+constexpr std::size_t kFileBytes = 64u * 1024 * 1024;
 
 class BigFileDir {
  public:
@@ -54,7 +55,7 @@ void OpenBigFileWithoutLineEnds(benchmark::State& state) {
   CommandShell shell(console, fs, environment);
   Program program(console, fs, shell, environment);
   program.settings.upDir = "B:";
-  program.files[0] = "BIG     .TXT     52428800 95-03-21  12:34";
+  program.files[0] = "BIG     .TXT     67108864 95-03-21  12:34";
   program.fileCount = 1;
 
   for (auto _ : state) {
@@ -63,13 +64,9 @@ void OpenBigFileWithoutLineEnds(benchmark::State& state) {
     showViewerPage(program);
   }
 
-  std::size_t kept = 0;  // the file's bytes in the store, the end marker not counted
-  for (std::size_t i = 0; i + 1 < program.messageLines.size(); ++i) {
-    kept += program.messageLines[i].size();
-  }
   state.counters["file_bytes"] = static_cast<double>(kFileBytes);
-  state.counters["bytes_kept"] = static_cast<double>(kept);
-  state.counters["lines_kept"] = static_cast<double>(program.messageLines.size() - 1);
+  state.counters["bytes_kept"] = static_cast<double>(program.messageLines.text.size());
+  state.counters["lines_kept"] = static_cast<double>(program.messageLines.count());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
 

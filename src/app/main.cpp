@@ -1,20 +1,90 @@
 // ZENTAB: looks after the response files of one directory, on a real terminal.
-#include <filesystem>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/check_configuration.h"
+#include "app/locale_choice.h"
 #include "app/main_flow.h"
+#include "app/program_options.h"
 #include "base/environment.h"
 #include "console/console.h"
 #include "dosfs/dos_file_system.h"
 #include "shell/command_shell.h"
 #include "terminal/terminal_device.h"
 
-int main() {
-  using namespace zentab;
-  Environment environment = Environment::fromProcess();
+namespace zentab {
+namespace {
+
+// A full disk or a closed pipe must not pass for success.
+int printed(std::ostream& out, int status) {
+  out.flush();
+  return out ? status : 1;
+}
+
+// Why the screens cannot start on this terminal; empty when they can. Checked before
+// anything is written, so that a redirected run leaves no half screen in a file.
+std::string terminalProblem() {
+  if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
+  if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
+  return "";
+}
+
+int runScreens(Environment& environment, const LocaleChoice& locale) {
+  if (!locale.problem.empty()) {
+    std::cerr << "zentab: " << locale.problem << "\n";
+    return 1;
+  }
+  if (std::string problem = terminalProblem(); !problem.empty()) {
+    std::cerr << "zentab: " << problem << "; ZENTAB's screens need one (see zentab --help)\n";
+    return 1;
+  }
+  applyLocale(locale, environment);
   TerminalDevice device;
   Console console(device);
   DosFileSystem fs(environment, std::filesystem::current_path());
   CommandShell shell(console, fs, environment);
   Program program(console, fs, shell, environment);
   return runProgram(program);
+}
+
+}  // namespace
+}  // namespace zentab
+
+int main(int argc, char** argv) {
+  using namespace zentab;
+  ProgramOptions options = parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case ProgramOptions::Action::Help:
+      std::cout << usageText();
+      return printed(std::cout, 0);
+    case ProgramOptions::Action::Version:
+      std::cout << versionText();
+      return printed(std::cout, 0);
+    case ProgramOptions::Action::UsageError:
+      std::cerr << "zentab: " << options.error << "\n\n" << usageText();
+      return 2;
+    case ProgramOptions::Action::Run:
+    case ProgramOptions::Action::CheckConfig:
+      break;
+  }
+  for (const std::string& directory : options.directories) {
+    if (chdir(directory.c_str()) != 0) {
+      std::cerr << "zentab: cannot change to the directory " << directory << ": "
+                << std::strerror(errno) << "\n";
+      return 1;
+    }
+  }
+  Environment environment = Environment::fromProcess();
+  LocaleChoice locale = chooseLocale(environment);
+  if (options.action == ProgramOptions::Action::CheckConfig) {
+    int status = checkConfiguration(environment, locale, options.configFile, std::cout);
+    return printed(std::cout, status);
+  }
+  return runScreens(environment, locale);
 }

@@ -2,6 +2,11 @@
 // by itself: after every command that changes names the screens show what really happened.
 #include "browse/file_list.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <utility>
+
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/list_entry.h"
@@ -15,6 +20,15 @@ namespace {
 // One slot stays empty behind the last entry, so the list keeps at most this many.
 constexpr int kMaxEntries = kFileSlots - 1;
 constexpr int kExtensionColumn = 10;
+
+// A file as the host knows it. The interpreter's ">" writes a new file and renames it over
+// the old one, so a listing made anew always has another identity than the one before.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const DosFileSystem& fs, const Bytes& path) {
+  auto host = fs.findHostPath(path);
+  struct stat info {};
+  if (!host || stat(host->c_str(), &info) != 0) return std::nullopt;
+  return std::pair(info.st_dev, info.st_ino);
+}
 
 void endWithoutFiles(Console& console) {
   console.printLine("");
@@ -40,11 +54,15 @@ bool buildFileList(Program& program) {
   if (!program.upExtPending) console.printLine(sjis("ファイル・リストを読み込みます。"));
 
   const Bytes listing = settings.tmpDir + "UPFILE.TMP";
-  if (program.shell.runCommand("DIR " + settings.upDir + "|SORT>" + listing) != 0 &&
-      program.fs.findHostPath(listing)) {
-    // The new listing could not be written (the interpreter has said why), and what lies there
-    // is an older one: its files are not the files of now.
-    throw Failure(err::kFileNotFound, sjis("書き込めなかった新しいファイル・リスト ") + listing);
+  const auto before = fileIdentity(program.fs, listing);
+  if (program.shell.runCommand("DIR " + settings.upDir + "|SORT>" + listing) != 0) {
+    // A failed line may still have written its listing (a directory that is not there lists
+    // as "File not found"): that is read. But a listing the line did not make anew is an older
+    // one (the interpreter has said why), and its files are not the files of now.
+    auto after = fileIdentity(program.fs, listing);
+    if (after && after == before) {
+      throw Failure(err::kFileNotFound, sjis("書き込めなかった新しいファイル・リスト ") + listing);
+    }
   }
 
   int count = 0;

@@ -15,28 +15,54 @@ bool slotEmpty(const BrowseState& state, const FileList& files) {
 
 }  // namespace
 
+const std::vector<KeyBinding<ListAction>>& listKeyTable() {
+  using namespace keys;
+  static const std::vector<KeyBinding<ListAction>> table = {
+      {{kUp}, {"↑", "カーソルを上へ（ページの中で回る）"}, ListAction::Up},
+      {{kDown}, {"↓", "カーソルを下へ（ページの中で回る）"}, ListAction::Down},
+      {{kRollUp, kLeft}, {"ROLL UP (PgDn) / ←", "次のページ"}, ListAction::NextPage},
+      {{kRollDown, kRight}, {"ROLL DOWN (PgUp) / →", "前のページ"}, ListAction::PreviousPage},
+      {{kReturn}, {"RETURN", "カーソルのファイルを読む"}, ListAction::Open},
+      {letterKeys('R', kKanaR), {"R", "作業中のファイルをアップ用に"}, ListAction::Rewrite},
+      {{kEscape}, {"ESC", "終了"}, ListAction::Quit},
+      {{kHelp, function(1), "?"}, {"HELP (End) / F1 / ?", "このヘルプ"}, ListAction::Help},
+  };
+  return table;
+}
+
+ListAction listActionOf(const Bytes& key) {
+  return actionOf(listKeyTable(), key, ListAction::None);
+}
+
 void applyListKey(BrowseState& state, const FileList& files, const Bytes& key) {
-  if (key == keys::kRollUp || key == keys::kLeft) {
-    if (state.page + 1 > state.lastListPage) {
-      state.page = state.lastListPage;
-    } else {
-      ++state.page;
-      state.row = 0;
-    }
-  } else if (key == keys::kRollDown || key == keys::kRight) {
-    if (state.page - 1 < 0) {
-      state.page = 0;
-    } else {
-      --state.page;
-      state.row = kLastRow;
-    }
-    if (slotEmpty(state, files)) state.row = state.lastListRow;
-  } else if (key == keys::kUp) {
-    state.row = static_cast<std::int16_t>(state.row - 1 < 0 ? kLastRow : state.row - 1);
-    if (slotEmpty(state, files)) state.row = state.lastListRow;
-  } else if (key == keys::kDown) {
-    state.row = static_cast<std::int16_t>(state.row + 1 > kLastRow ? 0 : state.row + 1);
-    if (slotEmpty(state, files)) state.row = 0;
+  switch (listActionOf(key)) {
+    case ListAction::NextPage:
+      if (state.page + 1 > state.lastListPage) {
+        state.page = state.lastListPage;
+      } else {
+        ++state.page;
+        state.row = 0;
+      }
+      break;
+    case ListAction::PreviousPage:
+      if (state.page - 1 < 0) {
+        state.page = 0;
+      } else {
+        --state.page;
+        state.row = kLastRow;
+      }
+      if (slotEmpty(state, files)) state.row = state.lastListRow;
+      break;
+    case ListAction::Up:
+      state.row = static_cast<std::int16_t>(state.row - 1 < 0 ? kLastRow : state.row - 1);
+      if (slotEmpty(state, files)) state.row = state.lastListRow;
+      break;
+    case ListAction::Down:
+      state.row = static_cast<std::int16_t>(state.row + 1 > kLastRow ? 0 : state.row + 1);
+      if (slotEmpty(state, files)) state.row = 0;
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,9 +1,17 @@
-// What a key does to the list screen's page and cursor row.
+// The list screen's keys: what each does, and the table its help box shows.
 #pragma once
 
+#include <vector>
+
+#include "browse/key_table.h"
 #include "program/program.h"
 
 namespace zentab {
+
+enum class ListAction { Up, Down, NextPage, PreviousPage, Open, Rewrite, Quit, Help, None };
+
+const std::vector<KeyBinding<ListAction>>& listKeyTable();
+ListAction listActionOf(const Bytes& key);
 
 // Moves `page` and `row` for the cursor and page keys; every other key leaves them alone.
 // The left arrow turns forwards and the right arrow backwards, as on the original keyboard.

@@ -2,10 +2,10 @@
 // elsewhere only in savedPage and savedRow, which the screen keeps current before every key.
 #include "browse/list_screen.h"
 
+#include "browse/key_help_box.h"
 #include "browse/list_entry.h"
 #include "browse/list_keys.h"
 #include "browse/text_area.h"
-#include "console/keys.h"
 #include "console/screen_frame.h"
 
 namespace zentab {
@@ -59,8 +59,13 @@ Step enterListScreen(Program& program) {
 
     program.lastKey = waitForKey(console);
     const Bytes& key = program.lastKey;
-    if (keys::isCommand(key, 'R', keys::kKanaR)) return Step::UpExtRewrite;
-    if (key == keys::kEscape) return Step::AskQuit;
+    const ListAction action = listActionOf(key);
+    if (action == ListAction::Rewrite) return Step::UpExtRewrite;
+    if (action == ListAction::Quit) return Step::AskQuit;
+    if (action == ListAction::Help) {
+      program.lastKey = showKeyHelp(console, "一覧画面のキー", helpOf(listKeyTable()));
+      continue;
+    }
     applyListKey(state, program.files, key);
 
     drawRow(program, kListColour, state.savedPage, state.savedRow);
@@ -68,7 +73,7 @@ Step enterListScreen(Program& program) {
       clearRows(console, kFirstRow, kFirstRow + kEntriesPerPage - 1);
       drawPage(program);
     }
-    if (key == keys::kReturn) {
+    if (action == ListAction::Open) {
       state.current = static_cast<std::int16_t>(state.page * kEntriesPerPage + state.row);
       return Step::OpenCurrentFile;
     }

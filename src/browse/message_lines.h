@@ -2,22 +2,22 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 #include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
+#include "program/program.h"
 
 namespace zentab {
 
-// A stored line keeps at most this many bytes; the rest of a longer line is skipped, so that
-// a huge file without a carriage return costs bounded memory and its first page shows at once.
-inline constexpr std::size_t kMessageLineLimit = 4096;
 // The last page number must fit the 16-bit page counters.
 inline constexpr std::size_t kMaxMessageLines = 32768 * 20;
 
-// Fills `lines` with the file's lines followed by the end marker; returns how many lines were
-// kept (the end marker not counted).
-std::size_t readMessageLines(const DosFileSystem& fs, const Bytes& dosPath,
-                             std::vector<Bytes>& lines);
+// Fills `lines` with the file's lines, each whole; a file with more lines than the store
+// takes keeps the first ones and is marked as cut.
+void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLines& lines);
+
+// The viewer's last page for a store of `count` lines.
+std::int16_t lastPageOf(std::size_t count);
 
 }  // namespace zentab

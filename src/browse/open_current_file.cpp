@@ -5,13 +5,18 @@
 
 namespace zentab {
 
-Step openCurrentFile(Program& program) {
+void loadCurrentFile(Program& program) {
   BrowseState& state = program.state;
   const Bytes path =
       program.settings.upDir + "\\" + entryFileName(entryAt(program.files, state.current));
-  const std::size_t kept = readMessageLines(program.fs, path, program.messageLines);
-  state.lastViewPage = static_cast<std::int16_t>(kept == 0 ? 0 : (kept - 1) / kEntriesPerPage);
-  state.page = 0;
+  readMessageLines(program.fs, path, program.messageLines);
+  state.lastViewPage = lastPageOf(program.messageLines.count());
+  program.search.markedFile = -1;  // the mark belongs to the store it was found in
+}
+
+Step openCurrentFile(Program& program) {
+  loadCurrentFile(program);
+  program.state.page = 0;
   return Step::ShowViewerPage;
 }
 

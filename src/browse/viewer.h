@@ -7,6 +7,9 @@
 namespace zentab {
 
 Step openCurrentFile(Program& program);
+// Reads the file of `current` into the store and sets lastViewPage; the page is left to the
+// caller, so that the viewer can open a file at any of its pages.
+void loadCurrentFile(Program& program);
 Step showViewerPage(Program& program);
 
 // The host-independent name of the entry's file: the first 12 bytes less the padding blanks.

@@ -24,36 +24,69 @@ Step nextFile(BrowseState& state, const FileList& files) {
 
 }  // namespace
 
-Step applyViewerKey(BrowseState& state, const FileList& files, const Bytes& key) {
+const std::vector<KeyBinding<ViewerAction>>& viewerKeyTable() {
   using namespace keys;
-  if (key == kLeft) return previousFile(state);
-  if (key == kRight) return nextFile(state, files);
-  if (key == kUp || key == kRollDown) {
-    if (state.page == 0) return previousFile(state);
-    --state.page;
-    return Step::ShowViewerPage;
+  using A = ViewerAction;
+  static const std::vector<KeyBinding<ViewerAction>> table = {
+      {{kLeft}, {"←", "前のファイル"}, A::PreviousFile},
+      {{kRight}, {"→", "次のファイル"}, A::NextFile},
+      {{kUp, kRollDown},
+       {"↑ / ROLL DOWN (PgUp)", "前のページ（先頭では前のファイル）"},
+       A::PreviousPage},
+      {{kDown, kRollUp}, {"↓ / ROLL UP (PgDn)", "次のページ（最後では次のファイル）"}, A::NextPage},
+      {{kReturn}, {"RETURN", "次のページ（最後では一覧へ戻る）"}, A::NextPageOrList},
+      {{"/"}, {"/", "文字列を探す（次のファイルへも続く）"}, A::Search},
+      {letterKeys('N', kKanaN), {"N", "同じ文字列で次を探す"}, A::SearchAgain},
+      {letterKeys('W', kKanaW), {"W", "エディタで編集する"}, A::Edit},
+      {letterKeys('K', kKanaK), {"K", "削除して後の番号を詰める"}, A::Delete},
+      {letterKeys('R', kKanaR), {"R", "作業中のファイルをアップ用に"}, A::Rewrite},
+      {letterKeys('P', kKanaP), {"P", "アップ用ＰＡＤを書く"}, A::Pad},
+      {{"Q", "q", kKanaQ, kEscape}, {"Q / ESC", "終了"}, A::Quit},
+      {{kHelp, function(1), "?"}, {"HELP (End) / F1 / ?", "このヘルプ"}, A::Help},
+  };
+  return table;
+}
+
+ViewerAction viewerActionOf(const Bytes& key) {
+  return actionOf(viewerKeyTable(), key, ViewerAction::None);
+}
+
+Step applyViewerKey(BrowseState& state, const FileList& files, const Bytes& key) {
+  switch (viewerActionOf(key)) {
+    case ViewerAction::PreviousFile:
+      return previousFile(state);
+    case ViewerAction::NextFile:
+      return nextFile(state, files);
+    case ViewerAction::PreviousPage:
+      if (state.page == 0) return previousFile(state);
+      --state.page;
+      return Step::ShowViewerPage;
+    case ViewerAction::NextPage:
+      if (state.page + 1 > state.lastViewPage) return nextFile(state, files);
+      ++state.page;
+      return Step::ShowViewerPage;
+    case ViewerAction::NextPageOrList:
+      if (state.page + 1 > state.lastViewPage) {
+        state.current = static_cast<std::int16_t>(nextFileIndex(files, state.current));
+        state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
+        state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
+        return Step::EnterListScreen;
+      }
+      ++state.page;
+      return Step::ShowViewerPage;
+    case ViewerAction::Edit:
+      return Step::EditFile;
+    case ViewerAction::Delete:
+      return Step::DeleteFile;
+    case ViewerAction::Rewrite:
+      return Step::UpExtRewrite;
+    case ViewerAction::Pad:
+      return Step::UploadPad;
+    case ViewerAction::Quit:
+      return Step::AskQuit;
+    default:
+      return Step::ShowViewerPage;
   }
-  if (key == kDown || key == kRollUp) {
-    if (state.page + 1 > state.lastViewPage) return nextFile(state, files);
-    ++state.page;
-    return Step::ShowViewerPage;
-  }
-  if (isCommand(key, 'W', kKanaW)) return Step::EditFile;
-  if (isCommand(key, 'K', kKanaK)) return Step::DeleteFile;
-  if (isCommand(key, 'R', kKanaR)) return Step::UpExtRewrite;
-  if (isCommand(key, 'P', kKanaP)) return Step::UploadPad;
-  if (isCommand(key, 'Q', kKanaQ) || key == kEscape) return Step::AskQuit;
-  if (key == kReturn) {
-    if (state.page + 1 > state.lastViewPage) {
-      state.current = static_cast<std::int16_t>(nextFileIndex(files, state.current));
-      state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
-      state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
-      return Step::EnterListScreen;
-    }
-    ++state.page;
-    return Step::ShowViewerPage;
-  }
-  return Step::ShowViewerPage;
 }
 
 }  // namespace zentab

@@ -9,7 +9,9 @@
 #include "browse/file_list.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
+#include "commands/edit_record.h"
 #include "commands/renumber.h"
+#include "console/ending_signals_held.h"
 
 namespace zentab {
 
@@ -23,10 +25,13 @@ Step deleteFile(Program& program) {
   if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
 
   const Bytes directory = program.settings.upDir + "\\";
-  const Bytes deleteLine = "DEL " + directory + compactName(entry);
+  const Bytes deletedName = compactName(entry);
+  const Bytes deleteLine = "DEL " + directory + deletedName;
   std::vector<Bytes> renameLines;
   std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
-  for (const Rename& rename : renumberAfterDelete(listed, static_cast<size_t>(state.current))) {
+  const std::vector<Rename> renames =
+      renumberAfterDelete(listed, static_cast<size_t>(state.current));
+  for (const Rename& rename : renames) {
     renameLines.push_back("REN " + directory + rename.oldName + " " + rename.newName);
   }
   // A rename line too long to run would stop the program with the gap open, so every line
@@ -34,11 +39,20 @@ Step deleteFile(Program& program) {
   program.shell.refuseOverlong(deleteLine);
   for (const Bytes& line : renameLines) program.shell.refuseOverlong(line);
 
-  program.shell.runCommand(deleteLine);
-  program.console.locate(5, 1);
-  program.console.setColor(7);
-  program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-  for (const Bytes& line : renameLines) program.shell.runCommand(line);
+  {
+    // A signal between the delete and the last rename would leave a gap in the series.
+    EndingSignalsHeld held(program.console);
+    // A pending edit in TMP goes with its reply: given up with it, renamed with it.
+    if (program.shell.runCommand(deleteLine) == 0) retireEditRecordOf(program, deletedName);
+    program.console.locate(5, 1);
+    program.console.setColor(7);
+    program.console.printLine(sjis("ファイル番号を付け替えています。 "));
+    for (size_t index = 0; index < renameLines.size(); ++index) {
+      if (program.shell.runCommand(renameLines[index]) == 0) {
+        renameEditRecordOf(program, renames[index].oldName, renames[index].newName);
+      }
+    }
+  }
 
   if (!buildFileList(program)) return Step::EndProgram;
   if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();

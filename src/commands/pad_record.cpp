@@ -16,13 +16,17 @@ std::vector<PadAddress> padAddressesFor(const BoardTable& boards, std::string_vi
   return addresses;
 }
 
-void writePadRecord(TextReader& response, AtomicFileWriter& pad, const PadAddress& address) {
+std::optional<std::size_t> writePadRecord(TextReader& response, AtomicFileWriter& pad,
+                                          const PadAddress& address) {
   pad.writeLine("*WR");
   Bytes firstLine = response.atEnd() ? Bytes() : response.readLine();
   pad.writeLine(address.boardName + "." + address.subBoard + "," + numberText(firstLine));
+  // A first line that is written holds "#", so it can never be the end line.
   if (containsText(firstLine, "#")) pad.writeLine(firstLine);
-  while (!response.atEnd()) pad.writeLine(response.readLine());
-  pad.writeLine("..");
+  CopiedLines copied = response.copyLinesTo(pad, kPadRecordEnd);
+  if (copied.stopped) return copied.lines + 2;
+  pad.writeLine(kPadRecordEnd);
+  return std::nullopt;
 }
 
 }  // namespace zentab

@@ -2,16 +2,26 @@
 // upload PAD file, one record per matching item. The PAD file is put in place only when it is
 // complete, so a file that cannot be read leaves the previous PAD file whole; nor may it
 // take the place of a listed response file, whose text would be lost.
+//
+// A reply line that is exactly ".." would end its record for the uploading program, which
+// would take the rest of the reply for something else. Such a line stops the command before
+// the old PAD file is touched and shows the user where it is, so that it can be mended.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/file_list.h"
+#include "browse/list_entry.h"
+#include "browse/message_lines.h"
+#include "browse/text_area.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
 #include "commands/pad_record.h"
+#include "console/ending_signals_held.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
 
@@ -33,6 +43,55 @@ std::optional<Bytes> listedFileAt(const Program& program, const Bytes& path) {
   return std::nullopt;
 }
 
+// Where a reply would cut its record.
+struct CutLine {
+  std::int16_t index;  // of the entry in the file list
+  std::size_t line;    // in the reply, from 1
+};
+
+// Writes the PAD file and puts it in place; a cut line leaves the old one as it was. An ending
+// signal waits until the new file is in place or the temporary one is gone.
+std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
+  EndingSignalsHeld held(program.console);
+  AtomicFileWriter pad(program.fs, padPath);
+  for (std::size_t index = 0; index < program.files.size(); ++index) {
+    const Bytes& entry = program.files[index];
+    if (entry.empty()) break;
+    for (const PadAddress& address : padAddressesFor(program.boards, leftText(entry, 3))) {
+      TextReader response(program.fs, program.settings.upDir + "\\" + entryFileName(entry));
+      if (auto line = writePadRecord(response, pad, address)) {
+        return CutLine{static_cast<std::int16_t>(index), *line};
+      }
+    }
+  }
+  pad.commit();
+  return std::nullopt;
+}
+
+// Says which line would cut its reply, then shows that reply at the page that holds the line.
+Step showCutLine(Program& program, const CutLine& cut) {
+  Console& console = program.console;
+  const Bytes name = entryFileName(program.files[static_cast<std::size_t>(cut.index)]);
+  clearRows(console, 4, 24);
+  console.locate(4, 1);
+  console.setColor(7);
+  console.printLine(sjis("レス・ファイル ") + name + sjis(" の ") + std::to_string(cut.line) +
+                    sjis(" 行目は「..」だけの行です。"));
+  console.printLine(
+      sjis("アップするとレスがそこで切れるので、アップ用ＰＡＤは書き換えませんでした。"));
+  console.print(sjis("何かキーを押してください"));
+  program.lastKey = waitForKey(console);
+
+  BrowseState& state = program.state;
+  state.current = cut.index;
+  readMessageLines(program.fs, program.settings.upDir + "\\" + name, program.messageLines);
+  state.lastViewPage = lastPageOf(program.messageLines.count());
+  // A line beyond the lines the viewer keeps is shown from its last page.
+  state.page = static_cast<std::int16_t>(
+      std::min<std::size_t>((cut.line - 1) / kEntriesPerPage, state.lastViewPage));
+  return Step::ShowViewerPage;
+}
+
 }  // namespace
 
 Step uploadPad(Program& program) {
@@ -49,15 +108,7 @@ Step uploadPad(Program& program) {
     throw Failure(err::kAccessDenied, sjis("アップ用ＰＡＤ ") + padPath +
                                           sjis(" はレス・ファイル ") + *reply + sjis(" です"));
   }
-  AtomicFileWriter pad(program.fs, padPath);
-  for (const Bytes& entry : program.files) {
-    if (entry.empty()) break;
-    for (const PadAddress& address : padAddressesFor(program.boards, leftText(entry, 3))) {
-      TextReader response(program.fs, settings.upDir + "\\" + entryFileName(entry));
-      writePadRecord(response, pad, address);
-    }
-  }
-  pad.commit();
+  if (auto cut = writePad(program, padPath)) return showCutLine(program, *cut);
 
   if (!buildFileList(program)) return Step::EndProgram;
   return Step::AskQuit;

@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "config/read_item.h"
+#include "dosfs/dos_path_parts.h"
 #include "dosfs/text_reader.h"
 
 namespace zentab {
@@ -45,15 +46,30 @@ constexpr int kItems = 9;
 class ConfigFile {
  public:
   explicit ConfigFile(const DosFileSystem& fs) : reader_(fs, kFileName) {}
+  ConfigFile(const std::filesystem::path& file, ConfigurationTrace& trace)
+      : reader_(file), trace_(&trace) {}
+
+  // Null unless the configuration check is reading.
+  ConfigurationTrace* trace() const { return trace_; }
+  int lineNumber() const { return lineNumber_; }
+  // For the check: what the next reads are for, in its own words.
+  void reading(std::string what) {
+    if (trace_ != nullptr) trace_->reading = std::move(what);
+  }
 
   Bytes line(const Bytes& what) {
+    if (trace_ != nullptr) trace_->line = lineNumber_;
     if (reader_.atEnd()) throw Failure(err::kPastEnd, note(what));
     Bytes text = reader_.readLine();
+    if (trace_ != nullptr && text.find('\n') != Bytes::npos) {
+      trace_->lineFeedLines.push_back(lineNumber_);
+    }
     ++lineNumber_;
     return text;
   }
 
   Bytes item(const Bytes& what) {
+    if (trace_ != nullptr) trace_->line = lineNumber_;
     int lineEnds = 0;
     Bytes value = readItem(reader_, note(what), lineEnds);
     lineNumber_ += lineEnds;
@@ -67,25 +83,38 @@ class ConfigFile {
   }
 
   TextReader reader_;
+  ConfigurationTrace* trace_ = nullptr;
   int lineNumber_ = 1;
 };
 
 void readSettings(ConfigFile& file, Settings& settings) {
+  ConfigurationTrace* trace = file.trace();
   for (;;) {
     Bytes keyLine;
+    file.reading("a key line: no line holds MENU:, which ends the settings");
     while (keyLine.empty()) keyLine = file.line(sjis("キーの行"));
+    const TracedLine tracedKeyLine{file.lineNumber() - 1, keyLine};
     for (const Key& key : kKeys) {
       if (!containsText(keyLine, key.text)) continue;
+      file.reading(std::string("the value of ") + key.text + " on the line after its key line " +
+                   std::to_string(tracedKeyLine.number));
+      const int valueLine = file.lineNumber();
       Bytes value = file.line(Bytes(key.text) + sjis(" の値"));
+      if (trace != nullptr)
+        trace->settings.push_back({key.text, tracedKeyLine, {valueLine, value}});
       if (key.field != nullptr) settings.*key.field = std::move(value);
     }
-    if (containsText(keyLine, kMenuKey)) return;
+    if (containsText(keyLine, kMenuKey)) {
+      if (trace != nullptr) trace->menuLine = tracedKeyLine;
+      return;
+    }
   }
 }
 
-// The last byte only: the second byte of a double-byte character counts too.
+// One final separator goes, so that "\" and a name can follow; the second byte of a
+// double-byte character such as 表 (0x95 0x5C) is part of the name and stays.
 void dropTrailingBackslash(Bytes& directory) {
-  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  if (endsWithBackslash(directory)) directory.pop_back();
 }
 
 BoardItem itemFromLine(const Bytes& line) {
@@ -97,30 +126,59 @@ BoardItem itemFromLine(const Bytes& line) {
 // False when the header line ended the menu section.
 bool readBlock(ConfigFile& file, int number, MenuBlock& block) {
   Bytes menu = sjis("メニュー ") + std::to_string(number) + " ";
+  const std::string blockName = "menu block " + std::to_string(number);
+  ConfigurationTrace* trace = file.trace();
   Bytes header;
+  file.reading("the header of " + blockName + ": no line starts with menu, or with menuE");
   while (leftText(header, 4) != kMenuHeader) header = file.line(menu + sjis("の見出し"));
-  if (containsText(header, kMenuEnd)) return false;
+  const TracedLine tracedHeader{file.lineNumber() - 1, header};
+  if (containsText(header, kMenuEnd)) {
+    if (trace != nullptr) trace->menuEnd = tracedHeader;
+    return false;
+  }
+  if (trace != nullptr) trace->blocks.push_back({number, tracedHeader, 0, {}, {}});
+  file.reading("the line after the header of " + blockName);
   file.item(menu + sjis("の見出しの次の項目"));
+  file.reading("the title of " + blockName);
   file.line(menu + sjis("の題名"));
+  file.reading("the board name of " + blockName);
+  const int boardLine = file.lineNumber();
   block.boardName = file.item(menu + sjis("の板名"));
+  if (trace != nullptr) {
+    trace->blocks.back().boardLine = boardLine;
+    trace->blocks.back().boardName = block.boardName;
+  }
   for (int j = 0; j < kItems; ++j) {
+    file.reading("item line " + std::to_string(j + 1) + " of " + blockName +
+                 ": no empty line ends the block");
     Bytes line = file.line(menu + sjis("の項目 ") + std::to_string(j + 1));
     if (line.empty()) break;
+    if (trace != nullptr) trace->blocks.back().items.push_back({file.lineNumber() - 1, line});
     block.items[j] = itemFromLine(line);
   }
   return true;
 }
 
-}  // namespace
-
-void readConfiguration(const DosFileSystem& fs, Settings& settings, BoardTable& boards) {
-  ConfigFile file(fs);
+void readFile(ConfigFile& file, Settings& settings, BoardTable& boards) {
   readSettings(file, settings);
   dropTrailingBackslash(settings.upDir);
   dropTrailingBackslash(settings.padDir);
   for (int m = 0; m < kBlocks; ++m) {
     if (!readBlock(file, m + 1, boards.blocks[m])) break;
   }
+}
+
+}  // namespace
+
+void readConfiguration(const DosFileSystem& fs, Settings& settings, BoardTable& boards) {
+  ConfigFile file(fs);
+  readFile(file, settings, boards);
+}
+
+void readConfiguration(const std::filesystem::path& path, Settings& settings, BoardTable& boards,
+                       ConfigurationTrace& trace) {
+  ConfigFile file(path, trace);
+  readFile(file, settings, boards);
 }
 
 }  // namespace zentab

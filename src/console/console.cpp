@@ -82,6 +82,10 @@ void Console::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
   model_.drawBox(x1, y1, x2, y2, graphicsColour);
 }
 
+void Console::restoreText(const ScreenModel& saved) {
+  model_.restoreText(saved);
+}
+
 Bytes Console::dateText() {
   return zentab::dateText(device_.now());
 }

@@ -27,6 +27,8 @@ class Console {
   void clearTextViewPort();
   void resetTextViewPort();
   void drawBox(int x1, int y1, int x2, int y2, int graphicsColour);
+  // Puts back the text screen of an earlier copy of `screen()` (a box drawn over it goes).
+  void restoreText(const ScreenModel& saved);
 
   Bytes dateText();
   Bytes timeText();

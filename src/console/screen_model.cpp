@@ -9,6 +9,7 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
+#include "console/scroll_skip.h"
 
 namespace zentab {
 namespace {
@@ -36,7 +37,18 @@ void ScreenModel::setColor(int colour) {
 
 int ScreenModel::write(std::string_view text) {
   int beeps = 0;
+  size_t scanned = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (cursorRow_ == viewBottom_ && i >= scanned) {
+      // Rows that would scroll away before the text is written are never drawn.
+      ScrollSkip skip = findScrollSkip(text, i, cursorColumn_, viewBottom_ - viewTop_ + 1);
+      scanned = std::max(skip.scanned, i + 1);
+      if (skip.resumeAt > i) {
+        beeps += skip.beeps;
+        i = skip.resumeAt;
+        moveCursor(viewBottom_, kColumns + 1);
+      }
+    }
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20) {
       beeps += control(byte);
@@ -120,6 +132,20 @@ void ScreenModel::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
     plot(right, y);
   }
   if (changedTo >= 0) pixelsChanged(changedFrom, changedTo);
+}
+
+void ScreenModel::restoreText(const ScreenModel& saved) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& c = saved.cell(row, column);
+      colour_ = c.colour;
+      store(row, column, c.byte, c.kind);
+    }
+  }
+  colour_ = saved.colour_;
+  viewTop_ = saved.viewTop_;
+  viewBottom_ = saved.viewBottom_;
+  moveCursor(saved.cursorRow_, saved.cursorColumn_);
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {

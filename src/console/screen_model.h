@@ -38,6 +38,9 @@ class ScreenModel {
   void clearTextViewPort();
   void resetTextViewPort();
   void drawBox(int x1, int y1, int x2, int y2, int graphicsColour);
+  // Puts back the text, cursor, colour and view port of `saved`, an earlier copy of this
+  // screen; the graphics stay as they are. Cells put back count as changes.
+  void restoreText(const ScreenModel& saved);
 
   // Reading back (rows and columns from 1).
   const Cell& cell(int row, int column) const;

@@ -13,7 +13,11 @@ struct YesNoPrompt {
   Bytes answer;  // "Yes" or "No"
 };
 
+// Which text the question shows first, and so what RETURN answers until an arrow switches it.
+enum class YesNoStart { Yes, No };
+
 // Asks the question; the last key read is left in `lastKey`.
-void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey);
+void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey,
+              YesNoStart start = YesNoStart::Yes);
 
 }  // namespace zentab

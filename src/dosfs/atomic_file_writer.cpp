@@ -1,9 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -16,7 +21,9 @@ namespace zentab {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr size_t kBufferBytes = 64 * 1024;
+constexpr size_t kBufferBytes = 1024 * 1024;
+// A piece this large goes out from where it lies, together with what is pending, in one call.
+constexpr size_t kDirectBytes = 64 * 1024;
 constexpr int kMaxLinks = 40;  // as the kernel allows
 
 Bytes noteFor(const Bytes& name) {
@@ -59,20 +66,61 @@ mode_t newFileMode() {
   return 0644 & ~mask;
 }
 
-void writeAll(int fd, const char* data, size_t size, const Bytes& note) {
-  while (size > 0) {
-    ssize_t count = ::write(fd, data, size);
+// Writes both pieces, the first before the second.
+void writeAll(int fd, std::string_view first, std::string_view second, const Bytes& note) {
+  while (!first.empty() || !second.empty()) {
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    ssize_t count = ::writev(fd, pieces, 2);
     if (count < 0) {
       if (errno == EINTR) continue;
       throwHostError(errno, note, HostAct::kWrite);
     }
-    data += count;
-    size -= static_cast<size_t>(count);
+    auto done = static_cast<size_t>(count);
+    size_t fromFirst = std::min(done, first.size());
+    first.remove_prefix(fromFirst);
+    second.remove_prefix(done - fromFirst);
   }
 }
 
 fs::path directoryOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Temporary files are ".zentab-PID-XXXXXX": the leading period keeps a half-written file out
+// of every DOS listing, and the process id tells whose it is.
+constexpr std::string_view kTemporaryPrefix = ".zentab-";
+
+std::string temporaryPattern(const fs::path& directory) {
+  return (directory / (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
+      .string();
+}
+
+// The process that made a temporary file of ours, or 0 for any other name.
+pid_t ownerOf(std::string_view name) {
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return 0;
+  name.remove_prefix(kTemporaryPrefix.size());
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  bool shaped = error == std::errc() && pid > 0 && end < name.data() + name.size() && *end == '-' &&
+                static_cast<size_t>(name.data() + name.size() - end) == 7;
+  return shaped ? pid : 0;
+}
+
+// A ZENTAB that was killed (SIGKILL, a crash, a power cut) cannot remove its temporary file;
+// the next replacement in that directory does. A file whose process still runs, or may run as
+// another user (EPERM), belongs to a ZENTAB at work and is left alone, as is every other name.
+void removeStaleTemporaries(const fs::path& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(listing)) {
+    pid_t owner = ownerOf(entry->d_name);
+    if (owner == 0 || owner == self) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 // Closes its descriptor on every way out, a failing constructor included.
@@ -121,8 +169,8 @@ struct AtomicFileWriter::State {
     if (existing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       throwHostError(errno, note, HostAct::kWrite);
     }
-    // A leading period keeps the half-written file out of every DOS listing.
-    std::string pattern = (directoryOf(target) / ".zentab-XXXXXX").string();
+    removeStaleTemporaries(directoryOf(target));
+    std::string pattern = temporaryPattern(directoryOf(target));
     fd.value = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd.value < 0) throwHostError(errno, note, HostAct::kWrite);
     temporary.path = pattern;
@@ -147,16 +195,17 @@ struct AtomicFileWriter::State {
 
   void write(std::string_view bytes) {
     if (committed) throw Failure(err::kDeviceError, note);
-    if (pending.size() + bytes.size() > kBufferBytes) flush();
-    if (bytes.size() >= kBufferBytes) {
-      writeAll(fd.value, bytes.data(), bytes.size(), note);
-    } else {
-      pending.append(bytes);
+    if (bytes.size() >= kDirectBytes) {
+      writeAll(fd.value, pending, bytes, note);
+      pending.clear();
+      return;
     }
+    if (pending.size() + bytes.size() > kBufferBytes) flush();
+    pending.append(bytes);
   }
 
   void flush() {
-    writeAll(fd.value, pending.data(), pending.size(), note);
+    writeAll(fd.value, pending, {}, note);
     pending.clear();
   }
 

@@ -48,6 +48,10 @@ DosFileSystem::DosFileSystem(const Environment& environment, fs::path currentDir
 DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
   std::string_view rest = dosPath;
   fs::path current;
+  // A drive's directory, like the host's root, is a root: ".." there stays where it is. Only
+  // a path relative to the current directory may climb above where it started.
+  bool rooted = true;
+  int depth = 0;  // parts taken below where the path started
   if (startsWithDrive(rest)) {
     std::string variable = "ZENTAB_DRIVE_";
     variable += static_cast<char>(rest[0] >= 'a' ? rest[0] - ('a' - 'A') : rest[0]);
@@ -59,6 +63,7 @@ DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
     current = "/";
   } else {
     current = currentDirectory_;
+    rooted = false;
   }
 
   auto parts = splitPathParts(rest);
@@ -67,11 +72,19 @@ DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
     if (!isHostDirectory(current)) return {{}, err::kPathNotFound};
     Bytes part = trimDosPart(parts[i]);
     if (part.empty() || part.find('\0') != Bytes::npos) return {{}, err::kBadFileName};
-    if (part == "." || part == "..") {
-      current /= part;
+    if (part == ".") continue;
+    if (part == "..") {
+      // Taken back by name, not by the host: through a linked directory the host would go
+      // to the link target's parent, which may lie outside the drive.
+      if (depth > 0) {
+        current = current.parent_path();
+        --depth;
+      } else if (!rooted) {
+        current /= part;
+      }
       continue;
     }
-    auto hostName = cp932ToUtf8(part);
+    auto hostName = names_.toHost(part);
     if (!hostName) return {{}, err::kBadFileName};
     auto found = lookUp(current, *hostName);
     if (found) {
@@ -81,6 +94,7 @@ DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
     } else {
       return {{}, err::kPathNotFound};
     }
+    ++depth;
   }
   if (parts.empty() && !isHostDirectory(current)) return {{}, err::kPathNotFound};
   return {current, 0};

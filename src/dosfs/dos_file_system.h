@@ -10,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "base/environment.h"
+#include "dosfs/name_codec.h"
 
 namespace zentab {
 
@@ -28,6 +29,8 @@ class DosFileSystem {
   DosFileSystem(const Environment& environment, std::filesystem::path currentDirectory);
 
   const std::filesystem::path& currentDirectory() const { return currentDirectory_; }
+  // The conversions of names, opened once for the file system's life.
+  const NameCodec& names() const { return names_; }
 
   // The host path of a DOS path. Every directory part must exist (found case-insensitively),
   // else Failure(err::kPathNotFound); so must a drive. The last part is the existing entry
@@ -58,6 +61,7 @@ class DosFileSystem {
 
   const Environment& environment_;
   std::filesystem::path currentDirectory_;
+  NameCodec names_;
 };
 
 }  // namespace zentab

@@ -32,6 +32,12 @@ bool holdsWildcard(std::string_view text) {
   return holdsSingleByte(text, [](char byte) { return byte == '*' || byte == '?'; });
 }
 
+bool endsWithBackslash(std::string_view text) {
+  size_t last = 0;
+  for (size_t at = 0; at < text.size(); at += characterLength(text, at)) last = at;
+  return !text.empty() && last + 1 == text.size() && text[last] == '\\';
+}
+
 std::vector<std::string_view> splitPathParts(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t start = 0;

@@ -36,6 +36,10 @@ struct PathParts {
 };
 PathParts splitLastPart(std::string_view dosPath);
 
+// Whether the text ends with a "\" that is a character of its own, not the second byte of a
+// double-byte character such as 表 (0x95 0x5C).
+bool endsWithBackslash(std::string_view text);
+
 // The path without separators at its end, unless it is nothing but a root ("\", "A:\").
 Bytes withoutTrailingSeparators(std::string_view dosPath);
 

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,26 +15,28 @@ namespace zentab {
 namespace fs = std::filesystem;
 namespace {
 
-// Size and time as DOS shows them; false when the entry cannot be examined (a dangling
+// Size and time as DOS shows them, from one look at the entry (a directory of thousands of
+// files is listed at every list build); false when the entry cannot be examined (a dangling
 // link), which DOS could not open either.
 bool describe(const fs::path& path, DirectoryEntry& entry) {
-  std::error_code error;
-  auto status = fs::status(path, error);
-  if (error || !fs::exists(status)) return false;
-  entry.directory = fs::is_directory(status);
-  entry.size = fs::is_regular_file(status) ? fs::file_size(path, error) : 0;
-  if (error) entry.size = 0;
-  entry.modified = fs::last_write_time(path, error);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  entry.directory = S_ISDIR(info.st_mode);
+  entry.size = S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0;
+  auto sinceEpoch =
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  entry.modified = std::chrono::file_clock::from_sys(
+      std::chrono::sys_time<std::chrono::nanoseconds>(sinceEpoch));
   entry.hostPath = path;
   return true;
 }
 
 // The DOS name of a host entry, when it has one that leads back to the same entry.
-std::optional<Bytes> dosNameOf(const std::string& hostName) {
-  auto cp932 = utf8ToCp932(hostName);
+std::optional<Bytes> dosNameOf(const NameCodec& names, const std::string& hostName) {
+  auto cp932 = names.toDos(hostName);
   if (!cp932 || !isValidDosName(*cp932)) return std::nullopt;
   // Some characters share one CP932 form; such a name could not be opened by its bytes.
-  auto back = cp932ToUtf8(*cp932);
+  auto back = names.toHost(*cp932);
   if (!back || *back != hostName) return std::nullopt;
   return upperAscii(*cp932);
 }
@@ -86,7 +91,7 @@ std::vector<DirectoryEntry> DosFileSystem::listDirectory(const Bytes& dosPath) c
   if (error) throw Failure(err::kDeviceError, where);
   for (const fs::path& path : paths) {
     std::string hostName = path.filename().string();
-    auto name = dosNameOf(hostName);
+    auto name = dosNameOf(names_, hostName);
     if (!name || !opensItself(hostName, choices.at(foldAsciiCase(hostName)))) continue;
     DirectoryEntry entry;
     auto period = name->find('.');

@@ -6,18 +6,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "dosfs/host_errors.h"
+#include "dosfs/text_writer.h"
 
 namespace zentab {
 namespace {
 
-constexpr size_t kBufferBytes = 64 * 1024;
+// Large reads keep the system calls few; a small file gets a buffer of its own size.
+constexpr size_t kBufferBytes = 1024 * 1024;
+constexpr size_t kSmallestBuffer = 4096;
+constexpr size_t kStreamBuffer = 64 * 1024;  // a pipe or a device, whose size says nothing
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfText = 26;
@@ -35,9 +39,14 @@ Bytes displayName(const std::filesystem::path& hostPath) {
 
 struct TextReader::State {
   int fd = -1;
-  std::vector<char> buffer = std::vector<char>(kBufferBytes);
+  std::unique_ptr<char[]> buffer;
+  size_t capacity = 0;
   size_t position = 0;
   size_t filled = 0;
+  // Where the next NUL or Ctrl-Z lies in the buffer (`filled` when none), found once for many
+  // lines; valid while `special` is at or after `position` and the buffer is unchanged.
+  size_t special = 0;
+  bool specialKnown = false;
   bool ended = false;  // the physical end or a Ctrl-Z has been reached
   Bytes readNote;
 
@@ -49,9 +58,23 @@ struct TextReader::State {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throwHostError(errno, openNote);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    bool examined = ::fstat(fd, &info) == 0;
+    if (examined && S_ISDIR(info.st_mode)) {
       ::close(fd);
       throw Failure(err::kAccessDenied, openNote);
+    }
+    capacity = kStreamBuffer;
+    if (examined && S_ISREG(info.st_mode)) {
+      // One byte more than the file lets the first read find its end as well.
+      auto wanted = static_cast<std::uintmax_t>(info.st_size) + 1;
+      capacity =
+          static_cast<size_t>(std::clamp<std::uintmax_t>(wanted, kSmallestBuffer, kBufferBytes));
+    }
+    try {
+      buffer.reset(new char[capacity]);
+    } catch (const std::bad_alloc&) {
+      ::close(fd);
+      throw Failure(err::kTextSpace, openNote);
     }
   }
   ~State() { ::close(fd); }
@@ -64,13 +87,31 @@ struct TextReader::State {
     if (ended) return false;
     ssize_t count;
     do {
-      count = ::read(fd, buffer.data(), buffer.size());
+      count = ::read(fd, buffer.get(), capacity);
     } while (count < 0 && errno == EINTR);
     if (count < 0) throwHostError(errno, readNote);
     position = 0;
     filled = static_cast<size_t>(count);
+    specialKnown = false;
     if (count == 0) ended = true;
     return count > 0;
+  }
+
+  size_t nextSpecial() {
+    if (specialKnown && special >= position) return special;
+    const char* start = buffer.get() + position;
+    size_t length = filled - position;
+    size_t found = filled;
+    if (const void* nul = std::memchr(start, '\0', length)) {
+      found = static_cast<size_t>(static_cast<const char*>(nul) - buffer.get());
+      length = found - position;
+    }
+    if (const void* end = std::memchr(start, kEndOfText, length)) {
+      found = static_cast<size_t>(static_cast<const char*>(end) - buffer.get());
+    }
+    special = found;
+    specialKnown = true;
+    return special;
   }
 
   // The next byte of the text with NULs dropped, left unread; -1 at the end.
@@ -99,35 +140,83 @@ struct TextReader::State {
     }
   }
 
-  Bytes readLine(size_t limit) {
+  // Appends the next line to `line`, at most `limit` bytes of it.
+  void readLine(Bytes& line, size_t limit) {
     if (peek() < 0) throw Failure(err::kPastEnd, readNote);
-    Bytes line;
+    size_t kept = 0;
     while (fill()) {
-      const char* start = buffer.data() + position;
-      const char* stop = buffer.data() + filled;
-      const char* at = start;
-      // Bytes above 26 are by far the most common and need no closer look.
-      while (at < stop && (static_cast<unsigned char>(*at) > kEndOfText ||
-                           (*at != kCarriageReturn && *at != '\0' && *at != kEndOfText))) {
-        ++at;
+      size_t stop = nextSpecial();
+      const char* start = buffer.get() + position;
+      const void* carriageReturn = std::memchr(start, kCarriageReturn, stop - position);
+      size_t end =
+          carriageReturn != nullptr
+              ? static_cast<size_t>(static_cast<const char*>(carriageReturn) - buffer.get())
+              : stop;
+      size_t run = end - position;
+      if (kept < limit) {
+        size_t taken = std::min(run, limit - kept);
+        keep(line, start, taken);
+        kept += taken;
       }
-      size_t run = static_cast<size_t>(at - start);
-      if (line.size() < limit) keep(line, start, std::min(run, limit - line.size()));
-      position += run;
-      if (at == stop) continue;
-      if (*at == '\0') {
-        ++position;
-      } else if (*at == kEndOfText) {
-        ended = true;
-        position = filled;
-        break;
-      } else {
+      position = end;
+      if (carriageReturn != nullptr) {
         ++position;
         if (peek() == kLineFeed) ++position;
         break;
       }
+      if (position == filled) continue;
+      if (buffer[position] == '\0') {
+        ++position;
+      } else {
+        ended = true;
+        position = filled;
+        break;
+      }
     }
-    return line;
+  }
+
+  // Lines that already end in CR LF, hold no NUL and lie whole in the buffer go out as they
+  // stand, many at a time; every other line takes the way of readLine and writeLine.
+  CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
+    CopiedLines copied;
+    while (peek() >= 0) {
+      const size_t stop = nextSpecial();
+      const char* const base = buffer.get();
+      size_t runStart = position;
+      size_t at = position;
+      bool stopped = false;
+      while (at < stop) {
+        const void* found = std::memchr(base + at, kCarriageReturn, stop - at);
+        if (found == nullptr) break;
+        size_t end = static_cast<size_t>(static_cast<const char*>(found) - base);
+        if (end + 1 >= stop || base[end + 1] != kLineFeed) break;
+        if (std::string_view(base + at, end - at) == stopLine) {
+          stopped = true;
+          position = end + 2;
+          break;
+        }
+        ++copied.lines;
+        at = end + 2;
+      }
+      if (at > runStart) out.write(std::string_view(base + runStart, at - runStart));
+      if (stopped) {
+        copied.stopped = true;
+        return copied;
+      }
+      if (at > runStart) {
+        position = at;
+        continue;
+      }
+      Bytes line;
+      readLine(line, static_cast<size_t>(-1));
+      if (line == stopLine) {
+        copied.stopped = true;
+        return copied;
+      }
+      out.writeLine(line);
+      ++copied.lines;
+    }
+    return copied;
   }
 };
 
@@ -146,7 +235,17 @@ bool TextReader::atEnd() {
 }
 
 Bytes TextReader::readLine(size_t limit) {
-  return state_->readLine(limit);
+  Bytes line;
+  state_->readLine(line, limit);
+  return line;
+}
+
+void TextReader::appendLine(Bytes& text) {
+  state_->readLine(text, static_cast<size_t>(-1));
+}
+
+CopiedLines TextReader::copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
+  return state_->copyLinesTo(out, stopLine);
 }
 
 int TextReader::peekByte() {

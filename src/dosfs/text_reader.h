@@ -1,16 +1,25 @@
 // Reads a text file by the program's conventions: a line ends at CR, a LF right after the CR
 // belongs to the line end, any other LF is part of the line, NUL bytes are dropped, and the
-// text ends at the physical end or at the first Ctrl-Z. Buffered; the file is closed when the
-// reader goes.
+// text ends at the physical end or at the first Ctrl-Z. Buffered in blocks of up to 1 MiB;
+// the file is closed when the reader goes.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
 
 namespace zentab {
+
+class AtomicFileWriter;
+
+struct CopiedLines {
+  std::size_t lines = 0;  // written to the output
+  bool stopped = false;   // a line equal to the stop line came (it is not written)
+};
 
 class TextReader {
  public:
@@ -26,6 +35,11 @@ class TextReader {
   // The next line without its line end; Failure(err::kPastEnd) at the end. A line longer
   // than `limit` bytes keeps its first `limit` bytes; the rest of it is skipped.
   Bytes readLine(size_t limit = static_cast<size_t>(-1));
+  // The same, appended to `text`: a store of many lines grows one buffer.
+  void appendLine(Bytes& text);
+  // Copies the rest of the text to `out` line by line, each ended with CR LF, as readLine and
+  // writeLine would, until a line that equals `stopLine`, which is consumed and not written.
+  CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine);
   // Byte-level access for the configuration's item reader (NULs already dropped).
   // -1 at the end of the text.
   int peekByte();

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -31,6 +33,33 @@ using FileList = std::array<Bytes, kFileSlots>;  // the first empty slot ends th
 
 inline constexpr const char* kEndMarker = "_E_N_D_of_M_S_G_";
 
+// The viewed file's lines as views into one buffer of its bytes, so that a line of any length
+// is kept whole at the cost of its bytes alone. After the last line the store reads as the
+// end marker.
+struct MessageLines {
+  struct Span {
+    std::size_t offset;
+    std::size_t length;
+  };
+  Bytes text;  // the lines' bytes one after the other, line ends left out
+  std::vector<Span> spans;
+  bool cut = false;  // the file had more lines than the page number can reach
+
+  std::size_t count() const { return spans.size(); }
+  std::string_view line(std::size_t index) const {
+    if (index >= spans.size()) return kEndMarker;
+    return std::string_view(text).substr(spans[index].offset, spans[index].length);
+  }
+};
+
+// The viewer's search: the text last searched for and the line of its last match, which the
+// viewer marks while that file is shown.
+struct ViewerSearch {
+  Bytes text;
+  int markedFile = -1;  // -1: no line is marked
+  std::size_t markedLine = 0;
+};
+
 struct Program {
   Program(Console& consoleIn, DosFileSystem& fsIn, CommandShell& shellIn,
           const Environment& environmentIn)
@@ -45,7 +74,8 @@ struct Program {
   BoardTable boards;
   FileList files;
   std::int16_t fileCount = 0;
-  std::vector<Bytes> messageLines;  // the viewed file's lines, then the end marker
+  MessageLines messageLines;
+  ViewerSearch search;
   BrowseState state;
   Bytes lastKey;
   YesNoPrompt prompt;

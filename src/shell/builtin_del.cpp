@@ -30,7 +30,8 @@ int runDel(BuiltinContext& context) {
   int status = 0;
   for (const FileMatch& match : matches) {
     if (unlink(match.hostPath.c_str()) != 0) {
-      context.message(errorMessage(errorNumberFor(errno)) + " - " + dosNameOf(match.hostPath));
+      context.message(errorMessage(errorNumberFor(errno, HostAct::kRename)) + " - " +
+                      dosNameOf(match.hostPath));
       status = 1;
     }
   }

@@ -71,7 +71,7 @@ int runRen(BuiltinContext& context) {
       context.message("Duplicate file name - " + newName);
       status = 1;
     } else if (error != 0) {
-      context.message(errorMessage(errorNumberFor(error)) + " - " + newName);
+      context.message(errorMessage(errorNumberFor(error, HostAct::kRename)) + " - " + newName);
       status = 1;
     }
   }

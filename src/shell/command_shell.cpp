@@ -5,13 +5,16 @@
 #include "shell/command_shell.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "base/failure.h"
+#include "console/ending_signals_held.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
@@ -19,6 +22,7 @@
 #include "shell/command_failure.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
+#include "terminal/terminal_signals.h"
 
 namespace zentab {
 
@@ -93,9 +97,52 @@ void CommandShell::refuseOverlong(const Bytes& line) const {
   if (line.size() > kMaxLineBytes) throw Failure(err::kBadArgument, commandNote(line));
 }
 
+void CommandShell::setDataDirectories(std::vector<Bytes> dosDirectories) {
+  dataDirectories_ = std::move(dosDirectories);
+}
+
+int CommandShell::passedOnSignal() const {
+  return terminal_signals::passedOnSignal();
+}
+
+void CommandShell::endByPassedOnSignal(std::string_view note) {
+  int signalNumber = passedOnSignal();
+  console_.releaseConsole();
+  if (!note.empty()) {
+    std::fwrite(note.data(), 1, note.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+  if (signalNumber == 0) signalNumber = SIGTERM;
+  signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  _exit(128 + signalNumber);
+}
+
+std::filesystem::path CommandShell::argumentHostPath(const Bytes& word) const {
+  return zentab::argumentHostPath(fs_, word);
+}
+
+std::vector<std::filesystem::path> CommandShell::dataDirectoryPaths() const {
+  std::vector<std::filesystem::path> paths;
+  for (const Bytes& directory : dataDirectories_) {
+    // An empty TMP names no directory: the working copy goes where the program was started.
+    if (directory.empty()) continue;
+    if (auto path = fs_.findHostPath(withoutTrailingSeparators(directory))) {
+      paths.push_back(*path);
+    }
+  }
+  return paths;
+}
+
 int CommandShell::runCommand(const Bytes& line) {
   history_.push_back(line);
   refuseOverlong(line);
+  lastProgramKilled_ = false;
   const MessageSink message = [this](std::string_view text) {
     startOwnLine(console_);
     console_.printLine(text);
@@ -114,10 +161,14 @@ int CommandShell::runCommand(const Bytes& line) {
     const auto& words = parsed.stages[index];
     bool last = index + 1 == parsed.stages.size();
     bool toConsole = last && !redirected;
+    lastProgramKilled_ = false;
     Bytes output;
     if (const Builtin* builtin = findBuiltin(words.front())) {
       std::vector<Bytes> arguments(words.begin() + 1, words.end());
       BuiltinContext context{fs_, arguments, piped, output, message};
+      // Built-ins run in-process and may be renaming or copying: an ending signal waits for
+      // them. External programs run without the hold, which they would inherit.
+      EndingSignalsHeld held(console_);
       status = runBuiltin(*builtin, context);
       if (toConsole) printOutput(console_, output);
     } else {
@@ -132,9 +183,18 @@ int CommandShell::runCommand(const Bytes& line) {
         message("Bad command or file name - " + words.front());
         status = kNotFoundStatus;
       }
+      // A reply, a working copy or the PAD may carry an execute bit and a "#!" line; a
+      // setting gone wrong (an empty CPCMD) must not turn it into a program.
+      if (command && liesInDataDirectory(command->program, dataDirectoryPaths())) {
+        message("Not a program (a data file) - " + words.front());
+        command.reset();
+        status = kNotStartedStatus;
+      }
       if (command) {
         ExternalStreams streams{index > 0 ? &piped : nullptr, toConsole ? nullptr : &output};
-        status = runExternal(console_, fs_, environment_, *command, streams, message);
+        ExternalEnd end = runExternal(console_, fs_, environment_, *command, streams, message);
+        status = end.status;
+        lastProgramKilled_ = end.killed;
       }
     }
     piped = std::move(output);
@@ -143,6 +203,7 @@ int CommandShell::runCommand(const Bytes& line) {
   if (parsed.redirection == Redirection::Replace) {
     int written = runReportingFailure(
         [&] {
+          EndingSignalsHeld held(console_);
           AtomicFileWriter writer(fs_, parsed.target);
           writer.write(piped);
           writer.commit();
@@ -155,7 +216,11 @@ int CommandShell::runCommand(const Bytes& line) {
     }
   } else if (parsed.redirection == Redirection::Append) {
     int written = runReportingFailure(
-        [&] { return appendToFile(fs_, parsed.target, piped, message); }, reportFailure);
+        [&] {
+          EndingSignalsHeld held(console_);
+          return appendToFile(fs_, parsed.target, piped, message);
+        },
+        reportFailure);
     if (written != 0) status = written;
   }
   return status;

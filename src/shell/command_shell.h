@@ -3,6 +3,8 @@
 // external program, started with fork and exec on the terminal that the console hands over.
 #pragma once
 
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -34,8 +36,28 @@ class CommandShell {
   // Every line given to runCommand, in order (for the program tests).
   const std::vector<Bytes>& history() const { return history_; }
 
+  // The directories whose files are data (replies, working copies, the PAD), DOS paths: a
+  // file in one of them is never run as a program, whatever its mode.
+  void setDataDirectories(std::vector<Bytes> dosDirectories);
+
+  // Whether the last program of the last line was ended by a signal rather than exiting.
+  bool lastProgramKilled() const { return lastProgramKilled_; }
+  // The SIGTERM or SIGHUP that came while a program ran and was passed on to it, or 0. The
+  // caller is to end the program by it once it has said what it must.
+  int passedOnSignal() const;
+  // Gives the terminal back, writes `note` (a line for stderr, may be empty) and ends the
+  // process by the passed-on signal, so that the exit status tells.
+  [[noreturn]] void endByPassedOnSignal(std::string_view note);
+
+  // The host path that a program run by this shell is given for one argument word.
+  std::filesystem::path argumentHostPath(const Bytes& word) const;
+
  private:
+  std::vector<std::filesystem::path> dataDirectoryPaths() const;
+
   std::vector<Bytes> history_;
+  std::vector<Bytes> dataDirectories_;
+  bool lastProgramKilled_ = false;
   Console& console_;
   DosFileSystem& fs_;
   const Environment& environment_;

@@ -14,6 +14,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "dosfs/dos_path_parts.h"
+#include "terminal/terminal_signals.h"
 
 namespace zentab {
 
@@ -167,15 +168,48 @@ class InterruptsIgnored {
   _exit(kNotFoundStatus);
 }
 
-int waitFor(pid_t child) {
+ExternalEnd waitFor(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return kNotStartedStatus;
+    if (errno != EINTR) return {kNotStartedStatus, false};
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return kNotStartedStatus;
+  if (WIFEXITED(status)) return {WEXITSTATUS(status), false};
+  if (WIFSIGNALED(status)) return {128 + WTERMSIG(status), true};
+  return {kNotStartedStatus, false};
 }
+
+// SIGTERM and SIGHUP held back from fork until the child is known to the handler that passes
+// them on, so that none can end us with the child left running on the terminal.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    sigprocmask(SIG_BLOCK, &ending, &saved_);
+  }
+  ~EndingSignalsHeld() { release(); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  void release() {
+    if (held_) sigprocmask(SIG_SETMASK, &saved_, nullptr);
+    held_ = false;
+  }
+
+ private:
+  sigset_t saved_{};
+  bool held_ = true;
+};
+
+// The child's pid is given to the signal handlers for as long as the child runs.
+class EndingSignalsPassedOn {
+ public:
+  explicit EndingSignalsPassedOn(pid_t child) { terminal_signals::passEndingSignalsTo(child); }
+  ~EndingSignalsPassedOn() { terminal_signals::passEndingSignalsTo(0); }
+  EndingSignalsPassedOn(const EndingSignalsPassedOn&) = delete;
+  EndingSignalsPassedOn& operator=(const EndingSignalsPassedOn&) = delete;
+};
 
 }  // namespace
 
@@ -221,9 +255,9 @@ std::optional<ExternalCommand> prepareExternal(const DosFileSystem& fs,
   return command;
 }
 
-int runExternal(Console& console, const DosFileSystem& fs, const Environment& environment,
-                const ExternalCommand& command, ExternalStreams streams,
-                const MessageSink& message) {
+ExternalEnd runExternal(Console& console, const DosFileSystem& fs, const Environment& environment,
+                        const ExternalCommand& command, ExternalStreams streams,
+                        const MessageSink& message) {
   const std::string& name = command.arguments.at(0);
   std::vector<char*> argv;
   for (const std::string& argument : command.arguments) {
@@ -248,34 +282,58 @@ int runExternal(Console& console, const DosFileSystem& fs, const Environment& en
   UniqueFd reportWrite(reportPipe[1]);
 
   int startError = 0;
-  int status = console.withTerminalHandedOver([&] {
+  ExternalEnd end;
+  console.withTerminalHandedOver([&] {
     InterruptsIgnored interrupts;
     // A parent that ignores SIGCHLD would have the child reaped behind our back, and waitpid
     // could never tell how the editor ended; the child gets the default too.
     ScopedDisposition childrenReported(SIGCHLD, SIG_DFL);
+    EndingSignalsHeld held;
     pid_t child = fork();
     if (child < 0) throwCannotStart(errno, name);
     if (child == 0) {
       startChild(command.program.c_str(), argv.data(), envp.data(), directory.c_str(), input.get(),
                  output.get(), reportWrite.get(), interrupts);
     }
+    EndingSignalsPassedOn passedOn(child);
+    held.release();
     reportWrite.reset();
     ssize_t got;
     do {
       got = read(reportRead.get(), &startError, sizeof startError);
     } while (got < 0 && errno == EINTR);
     if (got != static_cast<ssize_t>(sizeof startError)) startError = 0;
-    return waitFor(child);
+    end = waitFor(child);
+    return end.status;
   });
   if (startError == ENOMEM || startError == E2BIG) {
     throw Failure(err::kOutOfMemory, utf8ToCp932(name).value_or(name));
   }
   if (startError != 0) {
     message("Cannot run - " + utf8ToCp932(name).value_or(name) + ": " + std::strerror(startError));
-    return kNotStartedStatus;
+    return {kNotStartedStatus, false};
   }
   if (streams.output != nullptr) *streams.output += readAll(output.get());
-  return status;
+  return end;
+}
+
+bool liesInDataDirectory(const std::filesystem::path& program,
+                         const std::vector<std::filesystem::path>& dataDirectories) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::path absolute = fs::absolute(program, ignored);
+  fs::path resolved = fs::weakly_canonical(absolute, ignored);
+  for (const fs::path& directory : dataDirectories) {
+    for (const fs::path& candidate : {absolute, resolved}) {
+      if (fs::equivalent(candidate.parent_path(), directory, ignored)) return true;
+    }
+  }
+  return false;
+}
+
+std::filesystem::path argumentHostPath(const DosFileSystem& fs, const Bytes& word) {
+  if (isDosPathArgument(word)) return fs.hostPath(word);
+  return fs.currentDirectory() / hostText(word);
 }
 
 }  // namespace zentab

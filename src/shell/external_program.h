@@ -35,6 +35,15 @@ std::optional<ExternalCommand> prepareExternal(const DosFileSystem& fs,
                                                const Environment& environment,
                                                const std::vector<Bytes>& words);
 
+// Whether a program file lies in one of the directories (host paths) whose files are data,
+// never programs, whatever their mode; links are followed.
+bool liesInDataDirectory(const std::filesystem::path& program,
+                         const std::vector<std::filesystem::path>& dataDirectories);
+
+// The host path that a program is given for one argument word: a DOS-path word as the file
+// system resolves it, any other as the word itself, relative to the current directory.
+std::filesystem::path argumentHostPath(const DosFileSystem& fs, const Bytes& word);
+
 // The file PATH gives for a name: exactly as written first, then in lower case.
 std::optional<std::filesystem::path> findOnPath(const Environment& environment,
                                                 const std::string& name);
@@ -46,12 +55,17 @@ struct ExternalStreams {
   Bytes* output = nullptr;
 };
 
+struct ExternalEnd {
+  int status = 0;       // the exit status, 128 + the signal for one killed by a signal
+  bool killed = false;  // ended by a signal, not by an exit status
+};
+
 // Runs the program in the current directory of `fs` with the environment's variables and
-// gives back its exit status (128 + the signal for one killed by a signal). A program that
-// cannot be started says so through `message` and gives kNotStartedStatus. Lack of memory to
-// start it is Failure(err::kOutOfMemory).
-int runExternal(Console& console, const DosFileSystem& fs, const Environment& environment,
-                const ExternalCommand& command, ExternalStreams streams,
-                const MessageSink& message);
+// gives back how it ended. A program that cannot be started says so through `message` and
+// gives kNotStartedStatus. Lack of memory to start it is Failure(err::kOutOfMemory). While it
+// runs, SIGTERM and SIGHUP are passed on to it (terminal_signals::passedOnSignal tells).
+ExternalEnd runExternal(Console& console, const DosFileSystem& fs, const Environment& environment,
+                        const ExternalCommand& command, ExternalStreams streams,
+                        const MessageSink& message);
 
 }  // namespace zentab

@@ -12,6 +12,15 @@ Bytes dosNameOf(const std::filesystem::path& hostPath) {
   return utf8ToCp932(host).value_or(host);
 }
 
+namespace {
+
+Bytes dosNameOf(const DosFileSystem& fs, const std::filesystem::path& hostPath) {
+  std::string host = hostPath.filename().string();
+  return fs.names().toDos(host).value_or(host);
+}
+
+}  // namespace
+
 Bytes joinDosPath(const Bytes& directory, const Bytes& name) {
   if (directory.empty()) return name;
   PathParts parts = splitLastPart(directory + "x");
@@ -25,7 +34,7 @@ std::vector<FileMatch> matchingFiles(const DosFileSystem& fs, const Bytes& dosPa
   if (holdsWildcard(parts.last)) {
     for (const DirectoryEntry& entry : fs.listDirectory(directoryPath(parts))) {
       if (entry.directory || !matchesPattern(parts.last, {entry.name, entry.extension})) continue;
-      matches.push_back({entry.hostPath, splitDosName(dosNameOf(entry.hostPath))});
+      matches.push_back({entry.hostPath, splitDosName(dosNameOf(fs, entry.hostPath))});
     }
     return matches;
   }
@@ -37,7 +46,7 @@ std::vector<FileMatch> matchingFiles(const DosFileSystem& fs, const Bytes& dosPa
   // A dangling link is still a name in the directory that DEL and REN can act on.
   bool present = std::filesystem::exists(status) || std::filesystem::is_symlink(linkStatus);
   if (present && !std::filesystem::is_directory(status)) {
-    matches.push_back({host, splitDosName(dosNameOf(host))});
+    matches.push_back({host, splitDosName(dosNameOf(fs, host))});
   }
   return matches;
 }

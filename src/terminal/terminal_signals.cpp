@@ -1,5 +1,6 @@
 #include "terminal/terminal_signals.h"
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +34,11 @@ struct RestoreState {
   std::array<struct sigaction, kSignalCount> previous{};
   std::array<bool, kSignalCount> handled{};
   bool installed = false;
+  // The external program that SIGTERM and SIGHUP are passed on to, and the handlers they had.
+  volatile pid_t child = 0;
+  volatile sig_atomic_t passedOn = 0;
+  std::array<struct sigaction, kEndingSignals.size()> beforePassing{};
+  std::array<bool, kEndingSignals.size()> passing{};
   struct sigaction previousStop {};
   bool stopHandled = false;
   volatile sig_atomic_t continued = 0;
@@ -57,6 +63,22 @@ void restoreAndReraise(int signalNumber) {
   // SA_RESETHAND has put back the default action and SA_NODEFER lets it act at once.
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
+  errno = savedErrno;
+}
+
+bool isPassedOn(int signalNumber) {
+  return signalNumber == SIGTERM || signalNumber == SIGHUP;
+}
+
+void passOn(int signalNumber) {
+  int savedErrno = errno;
+  pid_t child = state.child;
+  if (child > 0) {
+    kill(child, signalNumber);
+    if (state.passedOn == 0) state.passedOn = signalNumber;
+  } else {
+    restoreAndReraise(signalNumber);
+  }
   errno = savedErrno;
 }
 
@@ -114,6 +136,30 @@ bool takeContinued() {
   return true;
 }
 
+void passEndingSignalsTo(pid_t child) {
+  if (!state.installed) return;
+  struct sigaction forward {};
+  forward.sa_handler = passOn;
+  sigemptyset(&forward.sa_mask);
+  forward.sa_flags = SA_RESTART;
+  if (child > 0) state.child = child;
+  for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+    int signalNumber = signalAt(i);
+    if (!state.handled[i] || !isPassedOn(signalNumber)) continue;
+    if (child > 0 && !state.passing[i]) {
+      state.passing[i] = sigaction(signalNumber, &forward, &state.beforePassing[i]) == 0;
+    } else if (child <= 0 && state.passing[i]) {
+      sigaction(signalNumber, &state.beforePassing[i], nullptr);
+      state.passing[i] = false;
+    }
+  }
+  if (child <= 0) state.child = 0;
+}
+
+int passedOnSignal() {
+  return state.passedOn;
+}
+
 void install() {
   if (state.installed) return;
   size_t slot = 0;
@@ -163,6 +209,36 @@ void uninstall() {
   state.continued = 0;
   for (SavedTerminal& terminal : state.terminals) terminal.fd = -1;
   state.installed = false;
+}
+
+// Blocking rather than noting the signal in the handler works with or without the handlers,
+// and the kernel keeps each signal that arrives meanwhile until the mask lets it through.
+namespace {
+
+constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+int holdEnding() {
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (int signalNumber : kHeldSignals) sigaddset(&held, signalNumber);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  int heldBefore = 0;
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if (sigismember(&before, kHeldSignals[i]) == 1) heldBefore |= 1 << i;
+  }
+  return heldBefore;
+}
+
+void releaseEnding(int heldBefore) {
+  sigset_t released;
+  sigemptyset(&released);
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if ((heldBefore & (1 << i)) == 0) sigaddset(&released, kHeldSignals[i]);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 }  // namespace zentab::terminal_signals

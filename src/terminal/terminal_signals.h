@@ -6,6 +6,8 @@
 // (not ncurses'), it also spares ncurses blocking the signal around every screen update.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string_view>
 
 namespace zentab::terminal_signals {
@@ -21,5 +23,20 @@ void uninstall();
 // True once after the process was stopped (Ctrl-Z) and continued while it held the terminal:
 // the modes are back, and the screen must be drawn again.
 bool takeContinued();
+
+// While `child` (an external program on the terminal) runs, SIGTERM and SIGHUP are passed on
+// to it instead of ending the process, so that it can save its work and end first; the
+// caller then ends as the signal would. 0 puts the ending handlers back. Does nothing for a
+// signal that install() left alone (ignored at start).
+void passEndingSignalsTo(pid_t child);
+// The first SIGTERM or SIGHUP that was passed on, or 0.
+int passedOnSignal();
+
+// Holds SIGINT, SIGTERM and SIGHUP back from the calling thread while a command changes files.
+// One that arrives meanwhile waits in the kernel and takes effect on releaseEnding(), through
+// whatever handles it then (these handlers, or the default). Gives back which of the three
+// were held already, for releaseEnding() to leave them so.
+int holdEnding();
+void releaseEnding(int heldBefore);
 
 }  // namespace zentab::terminal_signals

@@ -149,6 +149,33 @@ TEST(FileList, AResponseDirectoryThatCannotBeListedEndsLikeAnEmptyOne) {
   EXPECT_FALSE(harness.device.notes().empty());
 }
 
+// 表 is 0x95 0x5C: its second byte is no separator, whether or not a real one follows it.
+TEST(FileList, AResponseDirectoryEndingInADoubleByteCharacterWithByte5CIsListed) {
+  for (const char* upDir : {"A:\\表", "A:\\表\\"}) {
+    SCOPED_TRACE(upDir);
+    ProgramHarness harness;
+    harness.dir.write("ZENTAB2.CFG",
+                      crlfLines({"UPDIR:", upDir, "UPEXT:", "TXT", "MENU:", "menuE"}));
+    harness.dir.write("表/ABC00001.TXT", "x\r\n");
+    EXPECT_EQ(harness.run(), -1);
+    EXPECT_EQ(harness.program.settings.upDir, sj("A:\\表"));
+    EXPECT_EQ(listedNames(harness.program), (std::vector<Bytes>{"ABC00001.TXT"}));
+  }
+}
+
+// A directory name cut in two (a lone lead byte at its end) takes the "|" after it for its
+// second byte, so the line lists nothing and fails; what it wrote is still the listing of now.
+TEST(FileList, AListingWrittenByAFailedLineIsReadNotTakenForAnOldOne) {
+  ProgramHarness harness;
+  harness.dir.write("ZENTAB2.CFG", "UPDIR:\r\nA:\\UP\\\x95\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n");
+  harness.dir.makeDirectory("UP");
+  writeSeries(harness, 1);
+  harness.dir.write("TMP/UPFILE.TMP", "ABC00001 TXT        12  2026-01-01  10:00\r\n");
+  EXPECT_EQ(harness.run(), 0);
+  EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
+  EXPECT_FALSE(screenShows(harness, "ERR=53"));
+}
+
 class NoResponseFile : public ::testing::Test {
  protected:
   NoResponseFile() {

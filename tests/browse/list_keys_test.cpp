@@ -43,7 +43,7 @@ TEST(ListKeys, MovesAndWrapsByTheTable) {
       {"45 entries: roll up on the last page keeps the row", 45, 2, 3, kRollUp, 2, 3},
       {"45 entries: roll down on page 0 keeps the row", 45, 0, 12, kRollDown, 0, 12},
       {"100 entries: roll up from page 3 goes to row 0 of page 4", 100, 3, 9, kRollUp, 4, 0},
-      {"other keys change nothing", 45, 1, 6, keys::function(1), 1, 6},
+      {"other keys change nothing", 45, 1, 6, keys::function(2), 1, 6},
       {"RETURN changes nothing", 45, 1, 6, kReturn, 1, 6},
   };
   for (const auto& c : cases) {

@@ -72,7 +72,7 @@ TEST(ListScreen, PageKeysStopAtTheFirstAndTheLastPage) {
       {"up on row 0 of the last page goes to its last entry", {kRollUp, kUp}, 1, 4},
       {"down on the last entry goes to row 0", {kRollUp, kUp, kDown}, 1, 0},
       {"down on row 19 stays on the page", {kUp, kDown}, 0, 0},
-      {"other keys leave the position", {kDown, keys::function(1), kHome, "x"}, 0, 1},
+      {"other keys leave the position", {kDown, keys::function(2), kHome, "x"}, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

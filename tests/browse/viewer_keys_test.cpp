@@ -46,7 +46,7 @@ TEST(ViewerKeys, MovesBetweenPagesAndFiles) {
       {"kana Q asks to quit", 3, 0, 1, kKanaQ, Step::AskQuit, 3, 0},
       {"ESC asks to quit", 3, 0, 1, kEscape, Step::AskQuit, 3, 0},
       {"HOME redraws", 3, 1, 1, kHome, Step::ShowViewerPage, 3, 1},
-      {"f1 redraws", 3, 1, 1, keys::function(1), Step::ShowViewerPage, 3, 1},
+      {"f2 redraws", 3, 1, 1, keys::function(2), Step::ShowViewerPage, 3, 1},
       {"x redraws", 3, 1, 1, "x", Step::ShowViewerPage, 3, 1},
   };
   FileList files;

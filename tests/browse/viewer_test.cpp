@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/message_lines.h"
+#include "browse/viewer.h"
 #include "browse_fixture.h"
 #include "console/keys.h"
 
@@ -128,7 +129,7 @@ TEST(Viewer, PagesOfShortAndOddFiles) {
        1},
       {"keys without an action redraw the page",
        numberedLines(30),
-       {kReturn, kDown, keys::function(1), kHome, "x"},
+       {kReturn, kDown, keys::function(2), kHome, "x"},
        numbered(21, 30),
        "**End **",
        1,
@@ -148,8 +149,12 @@ TEST(Viewer, PagesOfShortAndOddFiles) {
 
 TEST(Viewer, TheStoreHoldsTheLinesAndTheEndMarker) {
   ViewerRun run({"first\r\nsec\x1aond\r\n"}, 1, {kReturn});
-  EXPECT_EQ(run.harness.program.messageLines,
-            (std::vector<Bytes>{"first", "sec", Bytes(kEndMarker)}));
+  const MessageLines& lines = run.harness.program.messageLines;
+  ASSERT_EQ(lines.count(), 2u);
+  EXPECT_EQ(lines.line(0), "first");
+  EXPECT_EQ(lines.line(1), "sec");
+  EXPECT_EQ(lines.line(2), kEndMarker);
+  EXPECT_FALSE(lines.cut);
 }
 
 TEST(Viewer, MovesBetweenFiles) {
@@ -203,19 +208,102 @@ TEST(Viewer, KeepsEveryLineOfALongFile) {
   std::vector<Bytes> keys{kReturn};
   for (int i = 0; i < 12; ++i) keys.push_back(kDown);
   ViewerRun run({numberedLines(250)}, 2, keys);
-  EXPECT_EQ(run.harness.program.messageLines.size(), 251u);
+  EXPECT_EQ(run.harness.program.messageLines.count(), 250u);
   EXPECT_EQ(run.state().lastViewPage, 12);
   EXPECT_EQ(run.state().page, 12);
   EXPECT_EQ(run.marker(), "**End **");
   run.expectText(numbered(241, 250));
 }
 
-TEST(Viewer, KeepsTheStartOfAVeryLongLine) {
-  ViewerRun run({Bytes(10000, 'x') + "\r\nnext\r\n"}, 1, {kReturn});
-  const auto& lines = run.harness.program.messageLines;
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], Bytes(kMessageLineLimit, 'x'));
-  EXPECT_EQ(lines[1], "next");
+// The screen after a page whose one line is longer than the screen: the line's last row on
+// row 24 (the line end scrolls once more), the rows before it above, row 25 blank.
+void expectTail(const ProgramHarness& harness, const std::vector<Bytes>& rowsBefore,
+                const Bytes& lastRow) {
+  ASSERT_EQ(rowsBefore.size(), 23u);
+  for (int row = 1; row <= 23; ++row) {
+    // The clock goes on at row 2, column 66, over whatever scrolled there.
+    const size_t width = row == 2 ? 64 : 80;
+    EXPECT_EQ(harness.row(row).substr(0, width),
+              rowsBefore[static_cast<size_t>(row - 1)].substr(0, width))
+        << "row " << row;
+  }
+  EXPECT_EQ(harness.row(24), lastRow + Bytes(80 - lastRow.size(), ' '));
+  EXPECT_TRUE(rowBlank(harness, 25));
+}
+
+TEST(Viewer, KeepsALineOf6001BytesWhole) {
+  // One byte, then 3000 double-byte characters: the 40th of them would begin in column 80 and
+  // goes to the next row, whose 40 characters fill it exactly; the last one stands alone.
+  const Bytes a = sj("あ");
+  Bytes line = "x";
+  for (int i = 0; i < 3000; ++i) line += a;
+  ASSERT_EQ(line.size(), 6001u);
+  ViewerRun run({line + "\r\nnext\r\n"}, 1, {kReturn});
+  ASSERT_EQ(run.status, -1);
+  const MessageLines& lines = run.harness.program.messageLines;
+  ASSERT_EQ(lines.count(), 2u);
+  EXPECT_EQ(lines.line(0), line);
+  EXPECT_EQ(lines.line(1), "next");
+
+  Bytes fullRow;
+  for (int i = 0; i < 40; ++i) fullRow += a;
+  std::vector<Bytes> before(22, fullRow);
+  before.push_back(a + Bytes(78, ' '));
+  expectTail(run.harness, before, "next");
+}
+
+TEST(Viewer, ShowsTheFirstPageOfA64MiBLineAsTheWritingRulesGiveIt) {
+  // Screen-wide pieces that carry their own number, and a last piece of 64 bytes.
+  constexpr size_t kBytes = 64u << 20;
+  auto piece = [](size_t n) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08zu", n);
+    return Bytes(digits) + Bytes(72, static_cast<char>('a' + n % 26));
+  };
+  Bytes line;
+  line.reserve(kBytes);
+  size_t pieces = 0;
+  while (line.size() + 80 <= kBytes) line += piece(pieces++);
+  const Bytes last = piece(pieces).substr(0, kBytes - line.size());
+  line += last;
+  ASSERT_EQ(last.size(), 64u);
+
+  ViewerRun run({line}, 1, {kReturn});
+  ASSERT_EQ(run.status, -1);
+  EXPECT_EQ(run.harness.program.messageLines.count(), 1u);
+  EXPECT_EQ(run.harness.program.messageLines.line(0).size(), kBytes);
+  std::vector<Bytes> before;
+  for (size_t n = pieces - 23; n < pieces; ++n) before.push_back(piece(n));
+  expectTail(run.harness, before, last);
+}
+
+TEST(Viewer, AFileCutAtTheLineCapSaysSoOnItsLastPage) {
+  ProgramHarness harness;
+  writeConfig(harness);
+  Bytes body;
+  for (size_t i = 1; i <= kMaxMessageLines + 1; ++i) body += "line " + std::to_string(i) + "\r\n";
+  writeReply(harness, seriesName(0), body);
+  Program& program = harness.program;
+  program.settings.upDir = "A:\\UP";
+  program.files[0] = "ABC00001.TXT";
+  program.fileCount = 1;
+  loadCurrentFile(program);
+  ASSERT_TRUE(program.messageLines.cut);
+  EXPECT_EQ(program.messageLines.count(), kMaxMessageLines);
+  EXPECT_EQ(program.state.lastViewPage, 32767);
+
+  for (int page : {32766, 32767}) {
+    SCOPED_TRACE(page);
+    program.state.page = static_cast<std::int16_t>(page);
+    harness.device.addKey("x", harness.device.now() + 1000);  // a wait shows the screen
+    showViewerPage(program);
+    EXPECT_EQ(harness.text(23), "line " + std::to_string((page + 1) * 20));
+    const bool last = page == 32767;
+    EXPECT_EQ(harness.text(24), last ? "（行数が多すぎるため、ここから先は表示できません）" : "");
+    if (last) {
+      EXPECT_EQ(harness.colourAt(24, 1), 6);
+    }
+  }
 }
 
 TEST(Viewer, APageTooTallForTheTextAreaScrollsAndTheNextPageStartsOnClearedRows) {

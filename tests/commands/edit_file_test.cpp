@@ -182,32 +182,55 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCopyCase{"copyThatCopiedNothing", "A:\\TMP\\", "A:\\NOCOPY.SH"}),
     [](const auto& param) { return std::string(param.param.what); });
 
-struct FailedEditorCase {
-  const char* what;
-  const char* editor;  // what the editor does to the working copy before it ends
-  const char* status;
-};
-
-class FailedEditor : public EditFile, public ::testing::WithParamInterface<FailedEditorCase> {};
-
-TEST_P(FailedEditor, LeavesTheReplyAsItWasAndSaysWhyBeforeAKey) {
-  const FailedEditorCase& c = GetParam();
-  script("ED.SH", c.editor);
+TEST_F(EditFile, AKilledEditorCopiesNothingBackWithoutAQuestionAndSaysWhereTheEditIs) {
+  script("ED.SH", "printf 'half' > \"$1\"; kill -KILL $$");
   writeConfig();
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // waiting for the key
 
-  EXPECT_NE(rowWith(std::string("エディタが終了コード ") + c.status), 0);
+  EXPECT_NE(rowWith("エディタがシグナル 9 で終わったので、書き戻しません。"), 0);
+  EXPECT_NE(rowWith("TMP/ABC00001.TXT に残っています。"), 0);
+  EXPECT_EQ(rowWith("書き戻しますか？"), 0);
   EXPECT_NE(rowWith("何かキーを押してください"), 0);
   EXPECT_EQ(commandLines().size(), 2u);  // no copy back
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, FailedEditor,
-    ::testing::Values(FailedEditorCase{"error", "printf 'dropped\\r\\n' > \"$1\"; exit 3", "3"},
-                      FailedEditorCase{"killed", "printf 'half' > \"$1\"; kill -KILL $$", "137"}),
-    [](const auto& param) { return std::string(param.param.what); });
+struct ErrorStatusCase {
+  const char* what;
+  Bytes answer;
+  bool copiedBack;
+};
+
+class EditorErrorStatus : public EditFile, public ::testing::WithParamInterface<ErrorStatusCase> {};
+
+// Some editors end with an error status after a normal save: the user decides, No by default.
+TEST_P(EditorErrorStatus, AsksWhetherToCopyBackStartingOnNo) {
+  const ErrorStatusCase& c = GetParam();
+  script("ED.SH", "printf 'added\\r\\n' >> \"$1\"; exit 1");
+  writeConfig();
+  h.keys({kEnter, key("w"), c.answer});
+  ASSERT_EQ(h.run(), -1);
+
+  Bytes before = crlfLines({"#1 first", "old text"});
+  if (c.copiedBack) {
+    EXPECT_EQ(response("ABC00001.TXT"), before + "added\r\n");
+    EXPECT_EQ(h.program.state.current, 1);
+    EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  } else {
+    EXPECT_EQ(response("ABC00001.TXT"), before);
+    EXPECT_NE(rowWith("エディタが終了コード 1 で終わりました。"), 0);
+    EXPECT_EQ(h.text(24).find("書き戻しますか？ (y/[n])"), 4u) << h.text(24);
+    EXPECT_NE(rowWith("TMP/ABC00001.TXT に残っています。"), 0);
+    EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), before + "added\r\n");
+    EXPECT_EQ(commandLines().size(), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorErrorStatus,
+                         ::testing::Values(ErrorStatusCase{"yes", "y", true},
+                                           ErrorStatusCase{"returnMeansNo", kEnter, false}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(EditFile, AnEmptyTmpEditsAWorkingCopyInTheCurrentDirectory) {
   writeConfig();

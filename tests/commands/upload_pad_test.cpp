@@ -53,6 +53,15 @@ TEST_F(UploadPad, TheNumberTextAndTheTextLinesFollowTheFirstLine) {
                               "end", ".."}));
 }
 
+TEST_F(UploadPad, OnlyATextLineOfExactlyTwoPeriodsWouldCutARecord) {
+  writeConfig();
+  // The first line is not written without "#", so it cannot end the record either.
+  writeResponse("ABC00001.UP", crlfLines({"..", "...", ".. ", " ..", "x..", ".", ""}));
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+  EXPECT_EQ(pad(), crlfLines({"*WR", "NEWS.5,0", "...", ".. ", " ..", "x..", ".", "", ".."}));
+}
+
 TEST_F(UploadPad, ACodeInSeveralItemsGetsARecordForEachInTableOrder) {
   Config config;
   config.menu = {"menu1", "1", "News", "NEWS", "a,ABC 5", "b,XYZ 6", "",
@@ -155,6 +164,22 @@ TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "PAD"),
                           std::filesystem::directory_iterator()),
             1);
+  // The write held the ending signals back, and the failure let them through again.
+  EXPECT_GT(h.device.endingHoldsOpened(), 0);
+  EXPECT_EQ(h.device.endingHolds(), 0);
+}
+
+// 表 is 0x95 0x5C: the directory's name keeps its second byte, and the PAD goes there.
+TEST_F(UploadPad, APadDirectoryEndingInADoubleByteCharacterWithByte5CReceivesThePad) {
+  Config config;
+  config.padDir = "A:\\表";
+  writeConfig(config);
+  h.dir.makeDirectory("表");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writePad();
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(h.dir.read("表/UPLOAD.PAD"), crlfLines({"*WR", "NEWS.5,1", "#1", ".."}));
 }
 
 TEST_F(UploadPad, AMissingPadDirectoryStopsTheProgramWithItsPathError) {
@@ -199,6 +224,55 @@ TEST_F(UploadPad, APadPathThatNamesAListedReplyStopsTheProgramAndKeepsTheReply) 
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "UP"),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+class UploadPadCut : public UploadPad {
+ protected:
+  // Three replies; the second has a line of two periods as its 23rd line, on the viewer's
+  // second page.
+  void writeReplies() {
+    writeConfig();
+    h.dir.write("PAD/UPLOAD.PAD", kOldPad);
+    writeResponse("ABC00001.UP", crlfLines({"#1", "first"}));
+    std::vector<std::string> lines = {"#2 second"};
+    for (int i = 2; i <= 30; ++i) lines.push_back(i == 23 ? ".." : "line " + std::to_string(i));
+    writeResponse("ABC00002.UP", crlfLines(lines));
+    writeResponse("ABC00003.UP", crlfLines({"#3", "third"}));
+  }
+  void expectOldPadAlone() const {
+    EXPECT_EQ(pad(), kOldPad);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "PAD"),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+  static constexpr const char* kOldPad = "*WR\r\nOLD.1,1\r\n..\r\n";
+};
+
+TEST_F(UploadPadCut, StopsBeforeTheOldPadIsReplacedAndNamesTheReplyAndTheLine) {
+  writeReplies();
+  h.keys({kEnter, key("p"), kEnter});
+  ASSERT_EQ(h.run(), -1);  // waiting for a key under the message
+
+  expectOldPadAlone();
+  EXPECT_EQ(h.text(4), "レス・ファイル ABC00002.UP の 23 行目は「..」だけの行です。");
+  EXPECT_EQ(h.text(5),
+            "アップするとレスがそこで切れるので、アップ用ＰＡＤは書き換えませんでした。");
+  EXPECT_EQ(h.text(6), "何かキーを押してください");
+  EXPECT_EQ(h.shell.history().size(), 1U);  // the start's list build alone
+}
+
+TEST_F(UploadPadCut, AKeyShowsTheReplyAtThePageThatHoldsTheLine) {
+  writeReplies();
+  h.keys({kEnter, key("p"), kEnter, key("x")});
+  ASSERT_EQ(h.run(), -1);  // in the viewer
+
+  expectOldPadAlone();
+  EXPECT_EQ(h.program.state.current, 1);
+  EXPECT_EQ(h.program.state.page, 1);
+  EXPECT_EQ(h.program.state.lastViewPage, 1);
+  EXPECT_EQ(h.text(4), "line 21");
+  EXPECT_EQ(h.text(6), "..");
+  EXPECT_NE(h.text(25).find("ABC00002.UP"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -121,10 +122,18 @@ std::string caseName(const testing::TestParamInfo<Case>& param) {
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsTest, testing::ValuesIn(kSettingsCases),
                          caseName<SettingsCase>);
 
+// 表 is 0x95 0x5C: its second byte is part of the name, never the separator to remove.
 TEST(ReadConfiguration, DirectoriesLoseOneTrailingBackslash) {
   const std::pair<Bytes, Bytes> cases[] = {
-      {"C:\\UP\\", "C:\\UP"},     {"A:\\", "A:"},       {"\\", ""},
-      {"C:\\UP\\\\", "C:\\UP\\"}, {"C:\\UP", "C:\\UP"}, {"C:\\\x95\x5C", "C:\\\x95"},
+      {"C:\\UP\\", "C:\\UP"},
+      {"A:\\", "A:"},
+      {"\\", ""},
+      {"C:\\UP\\\\", "C:\\UP\\"},
+      {"C:\\UP", "C:\\UP"},
+      {"C:\\\x95\x5C", "C:\\\x95\x5C"},
+      {"C:\\\x95\x5C\\", "C:\\\x95\x5C"},
+      {"\x95\x5C", "\x95\x5C"},
+      {"C:\\\xB1\\", "C:\\\xB1"},  // half-width katakana is one byte
   };
   for (const auto& [value, corrected] : cases) {
     ConfigFixture config;
@@ -301,14 +310,18 @@ TEST_P(FailureTest, EndOfFileTooEarly) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailureTest, testing::ValuesIn(kFailureCases),
                          caseName<FailureCase>);
 
+// Missing, or a link to itself that no open can follow: either way DOS could not find it.
 TEST(ReadConfiguration, MissingFileIsNotFound) {
-  ConfigFixture config;
-  try {
-    readConfiguration(config.fs, config.settings, config.boards);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.number(), err::kFileNotFound);
-    EXPECT_NE(failure.where().find("ZENTAB2.CFG"), Bytes::npos);
+  for (bool selfLink : {false, true}) {
+    ConfigFixture config;
+    if (selfLink) std::filesystem::create_symlink("ZENTAB2.CFG", config.dir / "ZENTAB2.CFG");
+    try {
+      readConfiguration(config.fs, config.settings, config.boards);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), err::kFileNotFound) << selfLink;
+      EXPECT_NE(failure.where().find("ZENTAB2.CFG"), Bytes::npos);
+    }
   }
 }
 

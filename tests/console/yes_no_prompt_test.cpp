@@ -68,5 +68,22 @@ TEST(AskYesNoPrompt, StartsFromYesEveryTime) {
   EXPECT_EQ(prompt.answer, "Yes");
 }
 
+TEST(AskYesNoPrompt, CanStartFromNoAndShowsALongQuestionWhole) {
+  ScriptDevice device;
+  Console console(device);
+  Bytes question = sjis("編集中に返信が変更されました。上書きしますか？");
+  YesNoPrompt prompt{question + " ([y]/n)", question + " (y/[n])", "", ""};
+  Bytes lastKey;
+  device.addKeys({keys::kReturn, keys::kLeft, keys::kReturn});
+  askYesNo(console, prompt, lastKey, YesNoStart::No);
+  EXPECT_EQ(prompt.answer, "No");
+  EXPECT_EQ(console.screen().rowText(24).substr(4, prompt.promptNoText.size()),
+            prompt.promptNoText);
+  askYesNo(console, prompt, lastKey, YesNoStart::No);
+  EXPECT_EQ(prompt.answer, "Yes");
+  EXPECT_EQ(console.screen().rowText(24).substr(4, prompt.promptYesText.size() + 1),
+            prompt.promptYesText + " ");
+}
+
 }  // namespace
 }  // namespace zentab

@@ -35,8 +35,9 @@ TEST_F(HostPathTest, ResolvesSeparatorsDrivesAndCase) {
       {"A:", ""},
       {"A:\\", ""},
       {"", ""},
-      {"SUB\\..\\ABC.UP", "sub/../ABC.UP"},
-      {".\\ABC.UP", "./ABC.UP"},
+      {"SUB\\..\\ABC.UP", "ABC.UP"},
+      {"SUB\\DEEPER\\..\\.\\..\\ABC.UP", "ABC.UP"},
+      {".\\ABC.UP", "ABC.UP"},
       {"SUB\\NEW.TXT", "sub/NEW.TXT"},  // missing last part: the name as written
       {"new.Txt", "new.Txt"},
       {sjis("表示.TXT"), "表示.txt"},  // 表 ends in the byte of "\"
@@ -67,6 +68,33 @@ TEST_F(HostPathTest, OtherDrivesComeFromTheirVariables) {
   environment.unset("ZENTAB_DRIVE_Q");
   EXPECT_EQ(failureNumber([&] { fs.hostPath("Q:\\DATA\\LIST.TXT"); }), err::kPathNotFound);
   EXPECT_EQ(failureNumber([&] { fs.hostPath("Z:X.TXT"); }), err::kPathNotFound);
+}
+
+// As on DOS, ".." at a drive's root stays there: no DOS path reaches above the directory
+// that ZENTAB_DRIVE_X names, not even through a linked directory.
+TEST_F(HostPathTest, DotDotNeverClimbsAboveADrivesDirectory) {
+  environment.set("ZENTAB_DRIVE_T", (dir.path() / "sub").string());
+  fs::create_directory_symlink(dir.path() / "sub/deeper", dir.path() / "sub/link");
+  struct Case {
+    Bytes dos;
+    std::string host;  // relative to the drive's directory, "" for the directory itself
+  } cases[] = {
+      {"T:\\..", ""},
+      {"T:..", ""},
+      {"T:\\..\\..\\FILE.TXT", "File.txt"},
+      {"T:\\DEEPER\\..\\..\\FILE.TXT", "File.txt"},
+      {"T:\\..\\ABC.UP", "ABC.UP"},  // not the ABC.UP beside the drive's directory
+      {"T:\\LINK\\..\\FILE.TXT", "File.txt"},
+      {"T:\\LINK\\..\\..\\..\\ABC.UP", "ABC.UP"},
+  };
+  for (const auto& c : cases) {
+    fs::path expected = c.host.empty() ? dir.path() / "sub" : dir.path() / "sub" / c.host;
+    EXPECT_EQ(fs.hostPath(c.dos), expected) << c.dos;
+  }
+  EXPECT_EQ(fs.hostPath("\\..\\.."), fs::path("/"));
+  // A path relative to the current directory may still climb above it.
+  std::string name = dir.path().filename().string();
+  EXPECT_TRUE(fs::equivalent(fs.hostPath("..\\" + name + "\\ABC.UP"), dir.path() / "ABC.UP"));
 }
 
 TEST_F(HostPathTest, ExactMatchIsPreferredOverOtherCase) {

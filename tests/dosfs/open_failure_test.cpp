@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "dosfs/host_errors.h"
@@ -13,36 +14,60 @@ namespace {
 
 using OpenFailureTest = DosFsTest;
 
-TEST(HostErrors, ErrnoToErrorNumber) {
+// Every errno that opening, reading, writing, syncing, renaming or removing a file can give.
+TEST(HostErrors, ErrnoToErrorNumberForEachAct) {
+  constexpr int k53 = err::kFileNotFound, k76 = err::kPathNotFound, k75 = err::kAccessDenied,
+                k70 = err::kWriteProtected, k64 = err::kBadFileName, k61 = err::kDiskFull,
+                k57 = err::kDeviceError, k14 = err::kTextSpace;
   struct Case {
     int errnoValue;
-    HostAct act;
-    int number;
+    const char* name;
+    int read, write, rename;
   } cases[] = {
-      {ENOENT, HostAct::kRead, err::kFileNotFound},
-      {ENOENT, HostAct::kWrite, err::kPathNotFound},
-      {ENOTDIR, HostAct::kRead, err::kPathNotFound},
-      {EACCES, HostAct::kRead, err::kAccessDenied},
-      {EPERM, HostAct::kWrite, err::kAccessDenied},
-      {EISDIR, HostAct::kRead, err::kAccessDenied},
-      {EROFS, HostAct::kWrite, err::kWriteProtected},
-      {ETXTBSY, HostAct::kWrite, err::kWriteProtected},
-      {ENAMETOOLONG, HostAct::kRead, err::kBadFileName},
-      {EINVAL, HostAct::kRead, err::kBadFileName},
-      {ENOSPC, HostAct::kWrite, err::kDiskFull},
-      {EDQUOT, HostAct::kWrite, err::kDiskFull},
-      {EIO, HostAct::kRead, err::kDeviceError},
-      {ENXIO, HostAct::kRead, err::kDeviceError},
-      {EMFILE, HostAct::kRead, err::kDeviceError},
-      {ENOMEM, HostAct::kRead, err::kTextSpace},
+      {ENOENT, "ENOENT", k53, k76, k53},
+      {ELOOP, "ELOOP", k53, k76, k53},
+      {ENOTDIR, "ENOTDIR", k76, k76, k76},
+      {EACCES, "EACCES", k75, k75, k75},
+      {EPERM, "EPERM", k75, k75, k75},
+      {EISDIR, "EISDIR", k75, k75, k75},
+      {EEXIST, "EEXIST", k53, k75, k75},
+      {ENOTEMPTY, "ENOTEMPTY", k53, k75, k75},
+      {EROFS, "EROFS", k70, k70, k70},
+      {ETXTBSY, "ETXTBSY", k70, k70, k70},
+      {EBUSY, "EBUSY", k70, k70, k70},
+      {EAGAIN, "EAGAIN", k70, k70, k70},
+      {EINVAL, "EINVAL", k64, k64, k64},
+      {EILSEQ, "EILSEQ", k64, k64, k64},
+      {ENAMETOOLONG, "ENAMETOOLONG", k53, k64, k64},
+      {ENOSPC, "ENOSPC", k61, k61, k61},
+      {EDQUOT, "EDQUOT", k61, k61, k61},
+      {EFBIG, "EFBIG", k53, k61, k57},
+      {EIO, "EIO", k57, k57, k57},
+      {ENOMEM, "ENOMEM", k14, k14, k14},
+      {EMFILE, "EMFILE", k53, k57, k57},
+      {ENFILE, "ENFILE", k53, k57, k57},
+      {ENXIO, "ENXIO", k53, k57, k57},
+      {ENODEV, "ENODEV", k53, k57, k57},
+      {EOVERFLOW, "EOVERFLOW", k53, k57, k57},
+      {EOPNOTSUPP, "EOPNOTSUPP", k53, k57, k57},
+      {EFAULT, "EFAULT", k53, k57, k57},
+      {EBADF, "EBADF", k53, k57, k57},
+      {EINTR, "EINTR", k53, k57, k57},
+      {EPIPE, "EPIPE", k53, k57, k57},
+      {EXDEV, "EXDEV", k53, k57, k57},
+      {EMLINK, "EMLINK", k53, k57, k57},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(errorNumberFor(c.errnoValue, c.act), c.number) << c.errnoValue;
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorNumberFor(c.errnoValue, HostAct::kRead), c.read) << c.name << " reading";
+    EXPECT_EQ(errorNumberFor(c.errnoValue, HostAct::kWrite), c.write) << c.name << " writing";
+    EXPECT_EQ(errorNumberFor(c.errnoValue, HostAct::kRename), c.rename) << c.name << " renaming";
+  }
 }
 
 TEST_F(OpenFailureTest, MissingNamesAndDirectories) {
   dir.write("SUB/FILE.TXT", "x");
   dir.write("PLAIN.TXT", "x");
+  std::filesystem::create_symlink("LOOP.TXT", dir.path() / "LOOP.TXT");
   struct Case {
     Bytes dos;
     int number;
@@ -54,7 +79,8 @@ TEST_F(OpenFailureTest, MissingNamesAndDirectories) {
       {"Q:\\FILE.TXT", err::kPathNotFound},
       {"SUB", err::kAccessDenied},
       {"A:", err::kAccessDenied},
-      {Bytes(300, 'N'), err::kBadFileName},
+      {Bytes(300, 'N'), err::kFileNotFound},  // too long for the host
+      {"LOOP.TXT", err::kFileNotFound},       // a link to itself
       {"\xFF.TXT", err::kBadFileName},
   };
   for (const auto& c : cases) {

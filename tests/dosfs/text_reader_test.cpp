@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dosfs/text_reader.h"
+#include "dosfs/text_writer.h"
 #include "dosfs_fixture.h"
 
 namespace zentab::test {
@@ -10,6 +11,9 @@ namespace {
 
 using namespace std::string_literals;
 using TextReaderTest = DosFsTest;
+
+// Reads in blocks of this size (smaller files in one block of their own size).
+constexpr size_t kBlock = 1024 * 1024;
 
 std::vector<Bytes> allLines(TextReader& reader, size_t limit = static_cast<size_t>(-1)) {
   std::vector<Bytes> lines;
@@ -52,8 +56,8 @@ TEST_F(TextReaderTest, LinesByTheConventions) {
 }
 
 TEST_F(TextReaderTest, LineEndsAcrossBufferBoundaries) {
-  // The reader buffers 64 KiB; put the CR, LF, NUL and Ctrl-Z on both sides of that edge.
-  for (size_t before : {65534u, 65535u, 65536u, 131071u}) {
+  // Put the CR, LF, NUL and Ctrl-Z on both sides of a block's edge.
+  for (size_t before : {kBlock - 2, kBlock - 1, kBlock, 2 * kBlock - 1}) {
     Bytes body(before, 'x');
     body += "\r\n";
     body += '\0';
@@ -64,6 +68,70 @@ TEST_F(TextReaderTest, LineEndsAcrossBufferBoundaries) {
     EXPECT_EQ(reader.readLine(), "y");
     EXPECT_EQ(reader.readLine(), "z");
     EXPECT_TRUE(reader.atEnd());
+  }
+}
+
+struct Copy {
+  Bytes output;
+  CopiedLines copied;
+};
+
+Copy copyOf(const DosFileSystem& fs, const TempDir& dir, const Bytes& body) {
+  dir.write("IN.TXT", body);
+  Copy copy;
+  {
+    TextReader reader(fs, "IN.TXT");
+    AtomicFileWriter writer(fs, "OUT.TXT");
+    copy.copied = reader.copyLinesTo(writer, "..");
+    writer.commit();
+  }
+  copy.output = dir.read("OUT.TXT");
+  return copy;
+}
+
+TEST_F(TextReaderTest, CopiedLinesAreTheLinesReadEachWithCrLf) {
+  struct Case {
+    const char* what;
+    Bytes body;
+    Bytes output;
+    size_t lines;
+    bool stopped;
+  } cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", "one\r\ntwo\r\n", 2, false},
+      {"CR alone", "one\rtwo\r", "one\r\ntwo\r\n", 2, false},
+      {"lone LF inside", "one\ntwo\r\n", "one\ntwo\r\n", 1, false},
+      {"NUL dropped", "o\0ne\r\n\0two\r\n"s, "one\r\ntwo\r\n", 2, false},
+      {"NUL between CR and LF", "one\r\0\ntwo"s, "one\r\ntwo\r\n", 2, false},
+      {"Ctrl-Z ends", "one\r\ntw\x1Ao\r\n", "one\r\ntw\r\n", 2, false},
+      {"no final CR", "one\r\ntwo", "one\r\ntwo\r\n", 2, false},
+      {"empty", "", "", 0, false},
+      {"stop line", "one\r\n..\r\ntwo\r\n", "one\r\n", 1, true},
+      {"stop line first", "..\r\ntwo\r\n", "", 0, true},
+      {"stop line last, no CR", "one\r\n..", "one\r\n", 1, true},
+      {"stop line after CR alone", "one\r..\rtwo", "one\r\n", 1, true},
+      {"stop line once NULs are dropped", "one\r\n.\0.\r\n"s, "one\r\n", 1, true},
+      {"not the stop line", "...\r\n.. \r\n x\n..\r\n", "...\r\n.. \r\n x\n..\r\n", 3, false},
+  };
+  for (const auto& c : cases) {
+    Copy copy = copyOf(fs, dir, c.body);
+    EXPECT_EQ(copy.output, c.output) << c.what;
+    EXPECT_EQ(copy.copied.lines, c.lines) << c.what;
+    EXPECT_EQ(copy.copied.stopped, c.stopped) << c.what;
+  }
+}
+
+TEST_F(TextReaderTest, CopiedLinesAcrossBlockEdges) {
+  // A line end, a lone CR and the stop line each split by a block's edge.
+  for (size_t before : {kBlock - 3, kBlock - 2, kBlock - 1, kBlock}) {
+    Bytes head = Bytes(before - 2, 'x') + "\r\n";
+    Copy plain = copyOf(fs, dir, head + "ab\rcd\r\n" + Bytes(10, 'y'));
+    EXPECT_EQ(plain.output, head + "ab\r\ncd\r\n" + Bytes(10, 'y') + "\r\n") << before;
+    EXPECT_EQ(plain.copied.lines, 4u) << before;
+
+    Copy stopped = copyOf(fs, dir, head + "..\r\nafter\r\n");
+    EXPECT_EQ(stopped.output, head) << before;
+    EXPECT_TRUE(stopped.copied.stopped) << before;
+    EXPECT_EQ(stopped.copied.lines, 1u) << before;
   }
 }
 

@@ -207,9 +207,33 @@ TEST_F(ShellTest, AMissingProgramLeavesAMessageAndTheProgramGoesOn) {
 
 TEST_F(ShellTest, ExitStatusesComeBack) {
   EXPECT_EQ(shell.runCommand("FAIL3"), 3);
+  EXPECT_FALSE(shell.lastProgramKilled());
   EXPECT_EQ(shell.runCommand("KILLED"), 128 + 15);
+  EXPECT_TRUE(shell.lastProgramKilled());
   EXPECT_EQ(shell.runCommand("DEL A:\\UP\\NONE.TXT"), 1);
+  EXPECT_FALSE(shell.lastProgramKilled());
   EXPECT_TRUE(screenShows("File not found"));
+}
+
+// A reply, a working copy or the PAD with an execute bit and a "#!" line is data all the same:
+// named by a DOS path, a host path, on PATH or through a link, it never runs.
+TEST_F(ShellTest, FilesOfTheDataDirectoriesNeverRunAsPrograms) {
+  std::string ran = (dir / "RAN").string();
+  for (const char* file : {"UP/ABC00001.TXT", "TMP/ABC00001.TXT", "PAD/UPLOAD.PAD"}) {
+    writeScript(dir / file, "echo ran >> " + ran);
+  }
+  std::filesystem::create_symlink(dir / "UP/ABC00001.TXT", dir / "bin" / "linked");
+  shell.setDataDirectories({"A:\\UP", "A:\\TMP\\", "A:\\PAD"});
+  environment.set("PATH", (dir / "UP").string() + ":" + (dir / "bin").string());
+  for (const Bytes& line : std::vector<Bytes>{
+           "A:\\UP\\ABC00001.TXT A:\\TMP", "A:\\TMP\\abc00001.txt", "A:\\PAD\\UPLOAD.PAD",
+           (dir / "UP/ABC00001.TXT").string(), "ABC00001.TXT", "LINKED"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(shell.runCommand(line), CommandShell::kProgramNotStarted);
+  }
+  EXPECT_FALSE(dir.exists("RAN"));
+  EXPECT_TRUE(screenShows("Not a program (a data file) - A:\\UP\\ABC00001.TXT"));
+  EXPECT_EQ(shell.runCommand("HELLO"), 0);  // other programs still run
 }
 
 // A program gets its standard streams and nothing of ours: no file the program has open, no

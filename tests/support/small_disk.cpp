@@ -22,4 +22,8 @@ bool SmallDisk::makeReadOnly() {
   return mounted_ && mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, kSize) == 0;
 }
 
+bool SmallDisk::makeWritable() {
+  return mounted_ && mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT, kSize) == 0;
+}
+
 }  // namespace zentab::test

@@ -16,6 +16,8 @@ class SmallDisk {
   bool mounted() const { return mounted_; }
   // Remounts the disk read-only, its files kept; false where that fails.
   bool makeReadOnly();
+  // Remounts it writable again.
+  bool makeWritable();
 
  private:
   std::filesystem::path path_;

@@ -1,7 +1,8 @@
 #!/bin/bash
-# When no key can ever come, the program must not wait on forever: input from /dev/null or
-# from a pipe that has ended, a terminal type it cannot use, the terminal closed while SIGHUP
-# is ignored. Each ends through the error report (ERR=62) with status 1.
+# When no key can ever come, the program must not wait on forever. Input that is not a
+# terminal (/dev/null, a pipe) stops the start with one line on stderr before anything is
+# drawn; a terminal type it cannot use, or the terminal closed while SIGHUP is ignored, ends
+# through the error report (ERR=62). Each ends with status 1.
 # Usage: input_end_test.sh ZENTAB KEY_ECHO SOURCE_DIR
 set -u
 zentab=$(realpath -- "$1")
@@ -40,14 +41,22 @@ next_case() {
   TT_SOCKET= TT_DIR=
 }
 
+# check_refused NAME: the start is refused in one line; nothing reaches the terminal.
+check_refused() {
+  tt_wait 10 "$1: the program to end" test -s "$TT_DIR/stty.txt"
+  grep -qx 'EXIT=1' "$TT_DIR/status" || fail "$1: $(cat "$TT_DIR/status"), expected EXIT=1"
+  [[ $(wc -l <"$TT_DIR/stderr") == 1 ]] || fail "$1: stderr: $(cat "$TT_DIR/stderr")"
+  grep -q "standard input is not a terminal" "$TT_DIR/stderr" || fail "$1: $(cat "$TT_DIR/stderr")"
+  tt_screen_has "ZENTAB" && fail "$1: the screens were drawn"
+  return 0
+}
+
 start_case "" "</dev/null"
-check_end "/dev/null"
+check_refused "/dev/null"
 next_case
 
-# Keys from a pipe are taken until it ends: Escape and "n" answer the quit question No.
 start_case "(sleep 1; printf '\\033'; sleep 0.5; printf n) |" ""
-tt_wait 10 "the quit question asked from the pipe" tt_screen_has "終わりにしますか？"
-check_end "a pipe"
+check_refused "a pipe"
 next_case
 
 # Without a terminal it can use, the program says why and leaves its last screen as lines.

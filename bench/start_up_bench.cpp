@@ -1,0 +1,140 @@
+// Start-up with 100 replies among 10,000 other files in the response directory, up to the
+// drawn list screen, against `ls -l | sort` of the same directory, in the same run and turn by
+// turn. The goal is a ratio of at most 1.2.
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main_flow.h"
+#include "base/environment.h"
+#include "browse/list_screen.h"
+#include "console/console.h"
+#include "console/script_device.h"
+#include "dosfs/dos_file_system.h"
+#include "program/program.h"
+#include "shell/command_shell.h"
+
+extern char** environ;
+
+namespace zentab {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kReplies = 100;
+constexpr int kOthers = 10000;
+constexpr int kTurns = 11;
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (fs::temp_directory_path() / "zentab-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~BenchDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void writeFiles(const fs::path& root) {
+  fs::create_directories(root / "UP");
+  fs::create_directories(root / "TMP");
+  fs::create_directories(root / "PAD");
+  std::ofstream(root / "ZENTAB2.CFG", std::ios::binary)
+      << "FEPON:\r\n\r\nFEPOFF:\r\n\r\nUPDIR:\r\nB:\\UP\r\nUPEXT:\r\nTXT\r\nPADDIR:\r\nB:\\PAD\r\n"
+         "PADNAME:\r\nUPLOAD.PAD\r\nCPCMD:\r\nCOPY\r\nEDITOR:\r\nvi\r\nMENU:\r\nmenu1\r\n1\r\n"
+         "News\r\nNEWS\r\nlabel,ABC 5\r\n\r\nmenuE\r\n";
+  char name[16];
+  for (int i = 1; i <= kReplies; ++i) {
+    std::snprintf(name, sizeof name, "ABC%05d.UP", i);
+    std::ofstream(root / "UP" / name, std::ios::binary) << "#" << i << " subject\r\ntext\r\n";
+  }
+  for (int i = 1; i <= kOthers; ++i) {
+    std::snprintf(name, sizeof name, "OTH%05d.DAT", i);
+    std::ofstream(root / "UP" / name, std::ios::binary) << "other file\r\n";
+  }
+}
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double startUpOnce(const fs::path& root) {
+  Environment environment;
+  environment.set("ZENTAB_DRIVE_B", root.string());
+  environment.set("TMP", "B:\\TMP\\");
+  auto start = Clock::now();
+  ScriptDevice device;
+  device.addKey("\x1B");  // leaves the list screen once it is drawn
+  Console console(device);
+  DosFileSystem fileSystem(environment, root);
+  CommandShell shell(console, fileSystem, environment);
+  Program program(console, fileSystem, shell, environment);
+  console.takeConsole();
+  if (startUp(program) != Step::EnterListScreen || program.fileCount != kReplies) {
+    throw std::runtime_error("the replies are not listed");
+  }
+  enterListScreen(program);
+  return msSince(start);
+}
+
+double listAndSort(const fs::path& root) {
+  std::string line = "ls -l '" + (root / "UP").string() + "' | sort >/dev/null";
+  char shell[] = "sh";
+  char dashC[] = "-c";
+  char* argv[] = {shell, dashC, line.data(), nullptr};
+  auto start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, "sh", nullptr, nullptr, argv, environ) != 0) {
+    throw std::runtime_error("cannot start sh");
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("ls failed");
+  return msSince(start);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+int run() {
+  BenchDir dir;
+  writeFiles(dir.path());
+  std::vector<double> zentab;
+  std::vector<double> peer;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    zentab.push_back(startUpOnce(dir.path()));
+    peer.push_back(listAndSort(dir.path()));
+  }
+  std::printf("%-34s %10s %10s %8s\n", "benchmark", "zentab ms", "ls ms", "ratio");
+  std::printf("%-34s %10.1f %10.1f %8.2f\n", "start-up, 100 among 10,000 files", median(zentab),
+              median(peer), median(zentab) / median(peer));
+  return 0;
+}
+
+}  // namespace
+}  // namespace zentab
+
+int main() {
+  return zentab::run();
+}

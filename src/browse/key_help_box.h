@@ -1,0 +1,19 @@
+// The help box: a screen's keys listed over its text area until any key is pressed.
+#pragma once
+
+#include <vector>
+
+#include "browse/key_table.h"
+#include "console/console.h"
+
+namespace zentab {
+
+// The widest texts a help line may have, in bytes (columns).
+inline constexpr std::size_t kHelpKeysWidth = 22;
+inline constexpr std::size_t kHelpMeaningWidth = 42;
+
+// Shows the box, waits for one key (the clock running) and puts the screen back as it was.
+// The key only closes the box; it is given back for lastKey.
+Bytes showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines);
+
+}  // namespace zentab

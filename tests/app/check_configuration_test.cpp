@@ -1,0 +1,218 @@
+#include "app/check_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace zentab {
+namespace {
+
+// A sound configuration: every directory exists, both commands are found.
+const std::string kGood =
+    "UPDIR:\r\nREPLY\r\nUPEXT:\r\nTXT\r\nPADDIR:\r\n.\r\nPADNAME:\r\nUP.PAD\r\n"
+    "CPCMD:\r\nCOPY\r\nEDITOR:\r\nmyedit\r\nMENU:\r\n"
+    "menu1\r\n1\r\nTitle\r\nBOARD\r\nlabel,ABC FREE\r\nlabel,HOB HOBBY\r\n\r\nmenuE\r\n";
+
+struct CheckFixture {
+  test::TempDir dir;
+  Environment environment;
+
+  CheckFixture() {
+    dir.makeDirectory("REPLY");
+    dir.makeDirectory("TMP");
+    test::writeScript(dir / "bin/myedit", "exit 0");
+    environment.set("TMP", (dir / "TMP").string() + "/");
+    environment.set("PATH", (dir / "bin").string());
+  }
+
+  int check(const std::string& body, std::string& output) {
+    dir.write("ZENTAB2.CFG", body);
+    LocaleChoice locale{"C.UTF-8", "UTF-8", false, ""};
+    std::ostringstream out;
+    int status = checkConfiguration(environment, locale, (dir / "ZENTAB2.CFG").string(), out);
+    output = out.str();
+    return status;
+  }
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(CheckConfiguration, ASoundFileShowsItsSettingsAndBoardsAndPasses) {
+  CheckFixture f;
+  std::string out;
+  EXPECT_EQ(f.check(kGood, out), 0) << out;
+  std::string root = f.dir.path().string();
+  EXPECT_TRUE(holds(out, "  UPDIR:    line 2      \"REPLY\" -> " + root + "/REPLY (exists)\n"))
+      << out;
+  EXPECT_TRUE(holds(out, "  PADEXT:   not given\n")) << out;
+  EXPECT_TRUE(
+      holds(out, "  TMP       environment \"" + root + "/TMP/\" -> " + root + "/TMP (exists)\n"))
+      << out;
+  EXPECT_TRUE(holds(out,
+                    "  menu block 1 (line 14): board \"BOARD\"\n"
+                    "    line 18   ABC    \"FREE\"\n"
+                    "    line 19   HOB    \"HOBBY\"\n"
+                    "  menuE (line 21)\n"))
+      << out;
+  EXPECT_TRUE(out.ends_with("\n0 errors, 0 warnings\n")) << out;
+}
+
+TEST(CheckConfiguration, LineFeedsAloneNameTheFix) {
+  CheckFixture f;
+  std::string lf;
+  for (char c : kGood) {
+    if (c != '\r') lf += c;
+  }
+  std::string out;
+  EXPECT_EQ(f.check(lf, out), 1);
+  EXPECT_TRUE(holds(out,
+                    "warning: line 1: lines end in LF alone; ZENTAB reads only CR LF as a "
+                    "line end: convert the file with sed -i 's/\\r*$/\\r/' ZENTAB2.CFG\n"))
+      << out;
+  EXPECT_TRUE(holds(out, "error: line 2: the file ends where ZENTAB reads the value of UPDIR:"))
+      << out;
+}
+
+TEST(CheckConfiguration, Findings) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string finding;
+    std::string summary;
+  };
+  const std::string withoutCopy = replaced(kGood, "CPCMD:\r\nCOPY\r\n", "");
+  const Case cases[] = {
+      {"value on the key line", replaced(kGood, "UPDIR:\r\n", "UPDIR: C:\\UP\r\n"),
+       "warning: line 1: text after UPDIR: on its key line is ignored; the value is the next line",
+       "0 errors, 1 warning"},
+      {"a key line taken as a value", replaced(kGood, "UPDIR:\r\nREPLY\r\n", "UPDIR:\r\n"),
+       "warning: line 2: the value of UPDIR: is \"UPEXT:\", a key line", ""},
+      {"key given twice", replaced(kGood, "MENU:", "UPEXT:\r\nUP\r\nMENU:"),
+       "warning: line 13: UPEXT: is given again (first on line 3); the later value is used",
+       "0 errors, 1 warning"},
+      {"no UPDIR", replaced(kGood, "UPDIR:\r\nREPLY\r\n", ""), "warning: UPDIR: is not given",
+       "0 errors, 1 warning"},
+      {"no PADDIR", replaced(kGood, "PADDIR:\r\n.\r\n", ""), "warning: PADDIR: is not given",
+       "0 errors, 1 warning"},
+      {"a directory that is not there", replaced(kGood, "\r\n.\r\n", "\r\nNOPE\r\n"),
+       "warning: line 6: PADDIR: names \"NOPE\", which is not a directory", "0 errors, 1 warning"},
+      {"an editor that is not found", replaced(kGood, "myedit", "noedit -x"),
+       "warning: line 12: EDITOR: \"noedit -x\": its program is not found", "0 errors, 1 warning"},
+      {"a copy command that is not found", replaced(kGood, "COPY", "XCOPY"),
+       "warning: line 10: CPCMD: \"XCOPY\": its program is not found", "0 errors, 1 warning"},
+      {"an empty copy command", replaced(kGood, "COPY", ""),
+       "warning: line 10: CPCMD: is empty or blank", "0 errors, 1 warning"},
+      {"a blank copy command", replaced(kGood, "COPY", "   "),
+       "warning: line 10: CPCMD: is empty or blank", "0 errors, 1 warning"},
+      {"no copy command at all", withoutCopy, "warning: CPCMD: is empty or blank",
+       "0 errors, 1 warning"},
+      {"an item line without a comma", replaced(kGood, "label,ABC", "labelABC"),
+       "warning: line 18: an item line of menu block 1 has no comma: its code is empty, so the "
+       "PAD file never reaches the items after it",
+       "0 errors, 1 warning"},
+      {"an item code used twice", replaced(kGood, "label,HOB", "label,ABC"),
+       "warning: line 19: the item code ABC is used again (first on line 18): its replies go into "
+       "the PAD file once for each",
+       "0 errors, 1 warning"},
+      {"an empty board name", replaced(kGood, "BOARD\r\n", "\r\n"),
+       "warning: line 17: menu block 1 has an empty board name: the PAD file ends the board table "
+       "there, so its items are never used",
+       "0 errors, 1 warning"},
+      {"a board name of blanks", replaced(kGood, "BOARD\r\n", "  \r\n"),
+       "menu block 1 has an empty board name", "0 errors, 1 warning"},
+      {"no MENU: line", kGood.substr(0, kGood.find("MENU:")),
+       "error: line 13: the file ends where ZENTAB reads a key line: no line holds MENU:, which "
+       "ends the settings (ERR=62)",
+       "1 error, 0 warnings"},
+      {"no menuE line", replaced(kGood, "menuE\r\n", ""),
+       "error: line 21: the file ends where ZENTAB reads the header of menu block 2", ""},
+  };
+  for (const Case& c : cases) {
+    CheckFixture f;
+    std::string out;
+    EXPECT_EQ(f.check(c.body, out), 1) << c.name << "\n" << out;
+    EXPECT_TRUE(holds(out, c.finding)) << c.name << "\n" << out;
+    if (!c.summary.empty()) {
+      EXPECT_TRUE(holds(out, "\n" + c.summary + "\n")) << c.name << "\n" << out;
+    }
+  }
+}
+
+TEST(CheckConfiguration, BoardsHiddenBehindAnEmptyName) {
+  CheckFixture f;
+  std::string body = replaced(kGood, "BOARD\r\n", "\r\n");
+  body = replaced(body, "menuE\r\n",
+                  "menu2\r\n2\r\nT\r\nSECOND\r\nl,XYZ S\r\n\r\nmenu3\r\n3\r\nT\r\nTHIRD\r\n\r\n"
+                  "menuE\r\n");
+  std::string out;
+  EXPECT_EQ(f.check(body, out), 1);
+  EXPECT_TRUE(holds(out, "so its items, and blocks 2 to 3 after it, are never used")) << out;
+}
+
+TEST(CheckConfiguration, TheTmpDirectory) {
+  struct Case {
+    const char* name;
+    const char* tmp;  // below the fixture's directory; null: TMP is not set
+    std::string finding;
+  };
+  const Case cases[] = {
+      {"not set", nullptr, "warning: TMP is not set"},
+      {"without its final separator", "TMP", "does not end in \\ or /: names are joined to it"},
+      {"not there", "GONE/", "names no directory that exists"},
+  };
+  for (const Case& c : cases) {
+    CheckFixture f;
+    if (c.tmp == nullptr) {
+      f.environment.unset("TMP");
+    } else {
+      f.environment.set("TMP", (f.dir / c.tmp).string());
+    }
+    std::string out;
+    EXPECT_EQ(f.check(kGood, out), 1) << c.name;
+    EXPECT_TRUE(holds(out, c.finding)) << c.name << "\n" << out;
+  }
+}
+
+TEST(CheckConfiguration, AnEmptyEditorIsLookedUpAsTheEditWouldChooseIt) {
+  CheckFixture f;
+  const std::string body = replaced(kGood, "myedit", "");
+  std::string out;
+  EXPECT_EQ(f.check(body, out), 1);
+  EXPECT_TRUE(holds(out, "EDITOR: is empty, and the fallback vi: its program is not found")) << out;
+  f.environment.set("VISUAL", "myedit --wait");
+  EXPECT_EQ(f.check(body, out), 0) << out;
+}
+
+TEST(CheckConfiguration, AMissingFileIsOneError) {
+  CheckFixture f;
+  LocaleChoice locale{"C.UTF-8", "UTF-8", false, ""};
+  std::ostringstream out;
+  std::string missing = (f.dir / "NONE.CFG").string();
+  EXPECT_EQ(checkConfiguration(f.environment, locale, missing, out), 1);
+  EXPECT_EQ(out.str(),
+            missing + "\nerror: there is no file " + missing + " (ERR=53)\n1 error, 0 warnings\n");
+}
+
+TEST(CheckConfiguration, TextsAreShownInTheLocalesEncoding) {
+  CheckFixture f;
+  // ＣＨＡＴ in CP932, and a byte that is not CP932 at all.
+  std::string body = replaced(kGood, "BOARD", "\x82\x62\x82\x67\x82\x60\x82\x73\xA0");
+  LocaleChoice locale{"C.UTF-8", "UTF-8", false, ""};
+  f.dir.write("ZENTAB2.CFG", body);
+  std::ostringstream out;
+  checkConfiguration(f.environment, locale, (f.dir / "ZENTAB2.CFG").string(), out);
+  EXPECT_TRUE(holds(out.str(), "board \"ＣＨＡＴ\\xA0\"")) << out.str();
+}
+
+}  // namespace
+}  // namespace zentab

@@ -1,0 +1,78 @@
+#include "app/program_options.h"
+
+#include <gtest/gtest.h>
+
+namespace zentab {
+namespace {
+
+using Action = ProgramOptions::Action;
+
+TEST(ProgramOptions, Actions) {
+  struct Case {
+    std::vector<std::string> words;
+    Action action;
+  };
+  const Case cases[] = {
+      {{}, Action::Run},
+      {{"--help"}, Action::Help},
+      {{"-h"}, Action::Help},
+      {{"--version"}, Action::Version},
+      {{"--check-config"}, Action::CheckConfig},
+      // Help wins whatever stands with it, as it does for most programs.
+      {{"--check-config", "--help"}, Action::Help},
+      {{"--version", "-C", "x"}, Action::Version},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseProgramOptions(c.words).action, c.action) << ::testing::PrintToString(c.words);
+  }
+}
+
+TEST(ProgramOptions, WrongCommandLinesSayWhat) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x", "--help"}, "unknown option '-x'"},
+      {{"file.txt"}, "unexpected argument 'file.txt'"},
+      {{"-C"}, "option -C needs a directory"},
+      {{"-C", ""}, "option -C needs a directory"},
+      {{"--check-config="}, "option --check-config= needs a file"},
+      {{"--check-config", "A.CFG", "B.CFG"}, "unexpected argument 'B.CFG'"},
+  };
+  for (const Case& c : cases) {
+    ProgramOptions options = parseProgramOptions(c.words);
+    EXPECT_EQ(options.action, Action::UsageError) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(options.error, c.error);
+  }
+}
+
+TEST(ProgramOptions, DirectoriesInTheirOrder) {
+  ProgramOptions options = parseProgramOptions({"-C", "/srv", "-Cbbs", "-C", "-odd"});
+  EXPECT_EQ(options.action, Action::Run);
+  EXPECT_EQ(options.directories, (std::vector<std::string>{"/srv", "bbs", "-odd"}));
+}
+
+TEST(ProgramOptions, CheckConfigFile) {
+  EXPECT_EQ(parseProgramOptions({"--check-config"}).configFile, "ZENTAB2.CFG");
+  EXPECT_EQ(parseProgramOptions({"--check-config", "my.cfg"}).configFile, "my.cfg");
+  EXPECT_EQ(parseProgramOptions({"--check-config=my.cfg"}).configFile, "my.cfg");
+  // An option after it is not its file.
+  ProgramOptions options = parseProgramOptions({"--check-config", "-C", "dir"});
+  EXPECT_EQ(options.configFile, "ZENTAB2.CFG");
+  EXPECT_EQ(options.directories, std::vector<std::string>{"dir"});
+}
+
+TEST(ProgramOptions, UsageNamesWhatTheProgramReads) {
+  std::string usage = usageText();
+  for (const char* name :
+       {"ZENTAB2.CFG", "UPFILE.TMP", "TMP", "ZENTAB_DRIVE_X", "VISUAL", "EDITOR",
+        "ZENTAB_EDIT_ENCODING", "LANG", "LC_", "--check-config", "-C DIR", "Exit status"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(versionText().rfind("zentab ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zentab
