@@ -111,6 +111,10 @@ TEST(LongTextWriting, CursorMovesAtTheEdgesOfTheBottomRow) {
   const Bytes texts[] = {
       times(Bytes(79, 'a') + "\x1C" + "b", 60),  // right in column 80 stays there
       times(Bytes(80, 'a') + "\x1C" + "b", 60),  // and past the edge
+      // From column 1 of the bottom row each of these comes back there after two scrolls:
+      // right at the edge of the row above goes down a row, left in column 1 goes up one.
+      times("\x1E" + Bytes(79, 'a') + "\x1C" + Bytes(160, 'b') + "\r", 60),
+      times("\x1D" + Bytes(2, 'x') + Bytes(159, 'b') + "\r", 60),
       times("\n\x1D" + Bytes(100, 'a'), 60),     // left in column 1 goes up a row
       times(Bytes(80, 'a') + "\x1D" + "b", 60),  // left from past the edge
       times(Bytes(40, 'a') + "\x1F\x1F" + Bytes(50, 'c'), 60),
@@ -152,12 +156,17 @@ TEST(LongTextWriting, SkipsToTheBreakThatBeginsTheRowsThatStay) {
   EXPECT_EQ(skip.resumeAt, 80u * 6 + 1);
   EXPECT_EQ(skip.beeps, 1);
 
-  // Nothing to skip when the text fits, and no look past a byte that moves the cursor back.
-  EXPECT_EQ(findScrollSkip(Bytes(80 * 24, 'a'), 0, 1, 24).resumeAt, 0u);
-  const Bytes moved = Bytes(80 * 10, 'a') + "\x1C\x1F\x1D\x1E" + rows;
-  skip = findScrollSkip(moved, 0, 1, 24);
-  EXPECT_EQ(skip.resumeAt, 0u);
-  EXPECT_EQ(skip.scanned, 803u);
+  // Nothing to skip when the text fits.
+  EXPECT_EQ(findScrollSkip(Bytes(80 * 23, 'a'), 0, 1, 24).resumeAt, 0u);
+
+  // A line end one row above the bottom does not scroll.
+  skip = findScrollSkip("\x1E" + rows, 0, 1, 24);
+  EXPECT_EQ(skip.resumeAt, 1u + 80 * 6);
+
+  // A clear leaves nothing of what came before it.
+  skip = findScrollSkip("\a" + rows + "\x0C\aabc", 0, 1, 24);
+  EXPECT_EQ(skip.resumeAt, 1u + rows.size());
+  EXPECT_EQ(skip.beeps, 1);
 }
 
 }  // namespace
