@@ -114,6 +114,10 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double best(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 int run() {
   BenchDir dir;
   std::vector<fs::path> replies = writeReplies(dir.path() / "UP");
@@ -148,9 +152,11 @@ int run() {
     pad.push_back(msSince(start));
     cat.push_back(catAndSync(replies, dir.path() / "CAT" / "ALL.TXT"));
   }
-  std::printf("%-34s %10s %10s %8s\n", "benchmark", "zentab ms", "cat ms", "ratio");
-  std::printf("%-34s %10.1f %10.1f %8.2f\n", "PAD of 100 replies of 1 MiB", median(pad),
-              median(cat), median(pad) / median(cat));
+  // The median is the figure; the best turns show what is left when the machine is busy.
+  std::printf("%-34s %10s %10s %8s %12s\n", "benchmark", "zentab ms", "cat ms", "ratio",
+              "best ratio");
+  std::printf("%-34s %10.1f %10.1f %8.2f %12.2f\n", "PAD of 100 replies of 1 MiB", median(pad),
+              median(cat), median(pad) / median(cat), best(pad) / best(cat));
   return 0;
 }
 

@@ -117,6 +117,10 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double best(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
 int run() {
   BenchDir dir;
   writeFiles(dir.path());
@@ -126,9 +130,12 @@ int run() {
     zentab.push_back(startUpOnce(dir.path()));
     peer.push_back(listAndSort(dir.path()));
   }
-  std::printf("%-34s %10s %10s %8s\n", "benchmark", "zentab ms", "ls ms", "ratio");
-  std::printf("%-34s %10.1f %10.1f %8.2f\n", "start-up, 100 among 10,000 files", median(zentab),
-              median(peer), median(zentab) / median(peer));
+  // The median is the figure; the best turns show what is left when the machine is busy.
+  std::printf("%-34s %10s %10s %8s %12s\n", "benchmark", "zentab ms", "ls ms", "ratio",
+              "best ratio");
+  std::printf("%-34s %10.1f %10.1f %8.2f %12.2f\n", "start-up, 100 among 10,000 files",
+              median(zentab), median(peer), median(zentab) / median(peer),
+              best(zentab) / best(peer));
   return 0;
 }
 

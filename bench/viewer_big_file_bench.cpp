@@ -24,12 +24,14 @@ constexpr std::size_t kFileBytes = 64u * 1024 * 1024;
 
 class BigFileDir {
  public:
-  BigFileDir() {
+  explicit BigFileDir(const std::string& piece) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zentab-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     std::ofstream out(path_ / "BIG.TXT", std::ios::binary);
-    const std::string chunk(1024 * 1024, 'x');
+    std::string chunk;
+    while (chunk.size() < 1024 * 1024) chunk += piece;
+    chunk.resize(1024 * 1024);
     for (std::size_t written = 0; written < kFileBytes; written += chunk.size()) out << chunk;
     if (!out) throw std::runtime_error("cannot write the big file");
   }
@@ -45,8 +47,8 @@ class BigFileDir {
   std::filesystem::path path_;
 };
 
-void OpenBigFileWithoutLineEnds(benchmark::State& state) {
-  BigFileDir dir;
+void openBigFile(benchmark::State& state, const std::string& piece) {
+  BigFileDir dir(piece);
   Environment environment;
   environment.set("ZENTAB_DRIVE_B", dir.path().string());
   ScriptDevice device;
@@ -70,7 +72,17 @@ void OpenBigFileWithoutLineEnds(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
 
+void OpenBigFileWithoutLineEnds(benchmark::State& state) {
+  openBigFile(state, "x");
+}
 BENCHMARK(OpenBigFileWithoutLineEnds)->Unit(benchmark::kMillisecond);
+
+// The same line made of line feeds (part of a line, a line end on the screen) and cursor-up
+// bytes, so that the cursor leaves the bottom row between the scrolls.
+void OpenBigFileOfLineFeedsAndCursorMoves(benchmark::State& state) {
+  openBigFile(state, std::string(24, '\n') + "\x1Ex");
+}
+BENCHMARK(OpenBigFileOfLineFeedsAndCursorMoves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentab

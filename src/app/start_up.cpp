@@ -1,6 +1,9 @@
 // Start-up: the TMP prefix and the title, the header, the configuration and the first list.
+#include <langinfo.h>
+
 #include "app/main_flow.h"
 #include "browse/file_list.h"
+#include "commands/edit_encoding.h"
 #include "config/read_configuration.h"
 #include "console/screen_frame.h"
 
@@ -9,6 +12,10 @@ namespace zentab {
 Step startUp(Program& program) {
   program.settings.tmpDir = program.environment.get("TMP").value_or("");
   program.settings.title = kTitle;
+  // After the console has set the locale: its character set is the editor's.
+  auto variable = program.environment.get("ZENTAB_EDIT_ENCODING");
+  program.settings.editEncoding = chooseEditEncodingName(
+      variable ? std::optional<std::string_view>(*variable) : std::nullopt, nl_langinfo(CODESET));
   showHeader(program.console, program.settings.title);
   readConfiguration(program.fs, program.settings, program.boards);
   const Settings& settings = program.settings;

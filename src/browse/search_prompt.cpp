@@ -30,12 +30,16 @@ bool typesCharacter(const Bytes& key) {
   return key.size() == 2 && isLeadByte(static_cast<unsigned char>(key[0]));
 }
 
+// The key wait leaves the cursor at the clock, so a reverse-video blank shows where typing goes.
 void drawPrompt(Console& console, const Bytes& label, const Bytes& text) {
   const Bytes shown = label + text;
-  console.setColor(kPromptColour);
   console.locate(25, 1);
-  console.print(shown + Bytes(80 - shown.size(), ' '));
-  console.locate(25, static_cast<int>(shown.size()) + 1);
+  console.setColor(kPromptColour);
+  console.print(shown);
+  console.setColor(kPromptColour + 8);
+  console.print(" ");
+  console.setColor(kPromptColour);
+  console.print(Bytes(80 - shown.size() - 1, ' '));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "commands/compact_name.h"
 #include "commands/edit_record.h"
 #include "commands/renumber.h"
+#include "console/ending_signals_held.h"
 
 namespace zentab {
 
@@ -38,14 +39,18 @@ Step deleteFile(Program& program) {
   program.shell.refuseOverlong(deleteLine);
   for (const Bytes& line : renameLines) program.shell.refuseOverlong(line);
 
-  // A pending edit in TMP goes with its reply: given up with it, renamed with it.
-  if (program.shell.runCommand(deleteLine) == 0) retireEditRecordOf(program, deletedName);
-  program.console.locate(5, 1);
-  program.console.setColor(7);
-  program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-  for (size_t index = 0; index < renameLines.size(); ++index) {
-    if (program.shell.runCommand(renameLines[index]) == 0) {
-      renameEditRecordOf(program, renames[index].oldName, renames[index].newName);
+  {
+    // A signal between the delete and the last rename would leave a gap in the series.
+    EndingSignalsHeld held(program.console);
+    // A pending edit in TMP goes with its reply: given up with it, renamed with it.
+    if (program.shell.runCommand(deleteLine) == 0) retireEditRecordOf(program, deletedName);
+    program.console.locate(5, 1);
+    program.console.setColor(7);
+    program.console.printLine(sjis("ファイル番号を付け替えています。 "));
+    for (size_t index = 0; index < renameLines.size(); ++index) {
+      if (program.shell.runCommand(renameLines[index]) == 0) {
+        renameEditRecordOf(program, renames[index].oldName, renames[index].newName);
+      }
     }
   }
 

@@ -25,7 +25,9 @@
 #include "browse/text_area.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
+#include "commands/edit_encoding.h"
 #include "commands/edit_record.h"
+#include "commands/edit_screen.h"
 #include "commands/working_copy.h"
 #include "console/screen_frame.h"
 #include "dosfs/dos_name.h"
@@ -35,58 +37,6 @@ namespace zentab {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An empty EDITOR: setting means the user's own editor, as Linux programs choose it.
-Bytes editorFor(const Program& program) {
-  if (!program.settings.editorCommand.empty()) return program.settings.editorCommand;
-  for (const char* variable : {"VISUAL", "EDITOR"}) {
-    auto value = program.environment.get(variable);
-    if (value && !value->empty()) return utf8ToCp932(*value).value_or(*value);
-  }
-  return "vi";
-}
-
-bool isBlank(const Bytes& text) {
-  return text.find_first_not_of(" \t") == Bytes::npos;
-}
-
-Bytes hostErrorText(int error, HostAct act = HostAct::kWrite) {
-  return errorMessage(errorNumberFor(error, act));
-}
-
-void sayLine(Console& console, const Bytes& line) {
-  if (console.screen().cursorColumn() != 1) console.printLine("");
-  console.printLine(line);
-}
-
-Step showAgainAfterKey(Program& program) {
-  Console& console = program.console;
-  if (console.screen().cursorColumn() != 1) console.printLine("");
-  console.print(sjis("何かキーを押してください"));
-  program.lastKey = waitForKey(console);
-  console.clearScreen();
-  showHeader(console, program.settings.title);
-  return Step::OpenCurrentFile;
-}
-
-Step showAgainAfterKey(Program& program, const Bytes& why) {
-  sayLine(program.console, why);
-  return showAgainAfterKey(program);
-}
-
-bool askOnRow24(Program& program, const char* question, YesNoStart start) {
-  Bytes text = sjis(question);
-  program.prompt.promptYesText = text + sjis(" ([y]/n)");
-  program.prompt.promptNoText = text + sjis(" (y/[n])");
-  Console& console = program.console;
-  int row = console.screen().cursorRow();
-  int column = console.screen().cursorColumn();
-  askYesNo(console, program.prompt, program.lastKey, start);
-  // The question stays on row 24; what follows goes on below what was said before it.
-  console.setColor(7);
-  console.locate(row, column);
-  return program.prompt.answer == "Yes";
-}
 
 class Edit {
  public:
@@ -102,9 +52,7 @@ class Edit {
  private:
   // The step's ways out: on to the next file, or the same file again after a key.
   Step nextFile();
-  Step sameFile(const Bytes& why = {}) {
-    return why.empty() ? showAgainAfterKey(program_) : showAgainAfterKey(program_, why);
-  }
+  Step sameFile(const Bytes& why = {}) { return showAgainAfterKey(program_, why); }
   // The edit stays in the working copy: say where, keep its record.
   Step keptInWorkingCopy(const Bytes& why);
   // Stops without a copy back: an untouched copy loses its record, an edited one says where.
@@ -116,6 +64,10 @@ class Edit {
   enum class Found { None, Resume, Stop };
   Found lookForPendingEdit(Step& stopped);
   bool copyIn(Step& stopped);
+  bool prepareEditorText(Step& stopped);
+  bool editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped);
+  // What the reply would hold from the working copy: its bytes, or its text converted back.
+  std::optional<Bytes> replyBytesOfWorkingCopy(BackConversion& conversion, int& error);
   bool holdsEdit();
   Bytes replyPath() const { return settings_.upDir + "\\" + name_; }
 
@@ -127,7 +79,7 @@ class Edit {
   std::optional<ReplySnapshot> original_;  // the reply as it was copied in
   EditRecord record_;
   std::optional<fs::path> working_;
-  Bytes workingWord_;
+  EditEncoding textEncoding_ = EditEncoding::Cp932;  // what the working copy holds
 };
 
 Step Edit::nextFile() {
@@ -152,12 +104,6 @@ Step Edit::stopWithoutCopyBack(const Bytes& why) {
     return sameFile(why);
   }
   return keptInWorkingCopy(why);
-}
-
-bool Edit::holdsEdit() {
-  int error = 0;
-  auto bytes = readWholeFile(*working_, error);
-  return !bytes || !original_ || *bytes != original_->bytes;
 }
 
 void Edit::endBySignal() {
@@ -210,10 +156,7 @@ Edit::Found Edit::lookForPendingEdit(Step& stopped) {
   removeEditRecord(*existing);
   sayLine(console_,
           sjis("返信と合わない前回の編集を ") + shownPath(*kept) + sjis(" に移しました。"));
-  if (console_.screen().cursorColumn() != 1) console_.printLine("");
-  console_.print(sjis("何かキーを押してください"));
-  program_.lastKey = waitForKey(console_);
-  console_.printLine("");
+  pressAnyKey(program_);
   return Found::None;
 }
 
@@ -249,6 +192,106 @@ bool Edit::copyIn(Step& stopped) {
     return false;
   }
   return true;
+}
+
+bool Edit::prepareEditorText(Step& stopped) {
+  textEncoding_ = editEncodingNamed(record_.workingText);
+  EditEncoding wanted = editEncodingNamed(settings_.editEncoding);
+  if (textEncoding_ != EditEncoding::Cp932 || wanted == EditEncoding::Cp932) return true;
+  int error = 0;
+  auto bytes = readWholeFile(*working_, error);
+  if (!bytes) {
+    stopped = stopWithoutCopyBack(sjis("作業用のコピーを読めません: ") +
+                                  hostErrorText(error, HostAct::kRead));
+    return false;
+  }
+  auto text = toEditorText(*bytes, wanted);
+  if (!text) {
+    // Converted, it would come back as other bytes: the editor gets the file as it is.
+    sayLine(console_,
+            sjis("この返信は CP932 として正しくないので、変換せずにそのまま編集します。"));
+    pressAnyKey(program_);
+    return true;
+  }
+  if (int failed = replaceWholeFile(*working_, *text); failed != 0) {
+    stopped = stopWithoutCopyBack(sjis("作業用のコピーをエディタ用に書き換えられません: ") +
+                                  hostErrorText(failed));
+    return false;
+  }
+  textEncoding_ = wanted;
+  record_.workingText = editEncodingName(wanted);
+  writeEditRecord(*working_, record_);
+  return true;
+}
+
+std::optional<Bytes> Edit::replyBytesOfWorkingCopy(BackConversion& conversion, int& error) {
+  auto bytes = readWholeFile(*working_, error);
+  if (!bytes || textEncoding_ == EditEncoding::Cp932) return bytes;
+  conversion = fromEditorText(*bytes, original_ ? original_->bytes : Bytes(), textEncoding_);
+  return conversion.reply;
+}
+
+bool Edit::holdsEdit() {
+  BackConversion conversion;
+  int error = 0;
+  auto bytes = replyBytesOfWorkingCopy(conversion, error);
+  return !bytes || !original_ || *bytes != original_->bytes;
+}
+
+bool Edit::editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped) {
+  for (;;) {
+    int status = 0;
+    if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand, status);
+    int edited = 0;
+    runLine(editLine, edited);
+    bool killed = shell_.lastProgramKilled();
+    if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand, status);
+
+    // A killed editor may have left half a file: nothing of it goes back, without a question.
+    if (killed) {
+      stopped = stopWithoutCopyBack(sjis("エディタがシグナル ") + std::to_string(edited - 128) +
+                                    sjis(" で終わったので、書き戻しません。"));
+      return false;
+    }
+    // The interpreter has already said why a program that never ran did not.
+    if (edited == CommandShell::kProgramNotFound || edited == CommandShell::kProgramNotStarted) {
+      stopped = stopWithoutCopyBack({});
+      return false;
+    }
+    // Some editors end with an error status after a normal save, others (vi's :cq) to drop
+    // the edit: the user says which.
+    if (edited != 0) {
+      sayLine(console_,
+              sjis("エディタが終了コード ") + std::to_string(edited) + sjis(" で終わりました。"));
+      if (!askOnRow24(program_, "書き戻しますか？", YesNoStart::No)) {
+        stopped = stopWithoutCopyBack({});
+        return false;
+      }
+    }
+
+    BackConversion conversion;
+    int error = 0;
+    if (auto bytes = replyBytesOfWorkingCopy(conversion, error)) {
+      result = std::move(*bytes);
+      return true;
+    }
+    if (error != 0) {
+      stopped = keptInWorkingCopy(sjis("作業用のコピーを読めません: ") +
+                                  hostErrorText(error, HostAct::kRead));
+      return false;
+    }
+    // The reply only ever holds CP932: the user may put the character right in the editor.
+    sayLine(console_, std::to_string(conversion.badLine) + sjis(" 行目の文字 ") +
+                          codePointText(conversion.badCodePoint) +
+                          sjis(" は CP932 にないので、書き戻せません。"));
+    if (!askOnRow24(program_, "もう一度編集しますか？", YesNoStart::Yes)) {
+      stopped = keptInWorkingCopy(sjis("返信は元のままです。"));
+      return false;
+    }
+    clearRows(console_, 4, 24);
+    console_.locate(4, 1);
+    console_.setColor(7);
+  }
 }
 
 Step Edit::run() {
@@ -287,38 +330,12 @@ Step Edit::run() {
     return stopWithoutCopyBack(sjis("作業用のコピー ") + shownPath(*working_) +
                                sjis(" をコマンドで名指しできないので、編集できません。"));
   }
+  if (!prepareEditorText(stopped)) return stopped;
+  Bytes result;
+  if (!editUntilConvertible(editLine, result, stopped)) return stopped;
 
-  int status = 0;
-  if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand, status);
-  int edited = 0;
-  runLine(editLine, edited);
-  bool killed = shell_.lastProgramKilled();
-  if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand, status);
-
-  // A killed editor may have left half a file: nothing of it goes back, without a question.
-  if (killed) {
-    return stopWithoutCopyBack(sjis("エディタがシグナル ") + std::to_string(edited - 128) +
-                               sjis(" で終わったので、書き戻しません。"));
-  }
-  // The interpreter has already said why a program that never ran did not.
-  if (edited == CommandShell::kProgramNotFound || edited == CommandShell::kProgramNotStarted) {
-    return stopWithoutCopyBack({});
-  }
-  // Some editors end with an error status after a normal save, others (vi's :cq) to drop
-  // the edit: the user says which.
-  if (edited != 0) {
-    sayLine(console_,
-            sjis("エディタが終了コード ") + std::to_string(edited) + sjis(" で終わりました。"));
-    if (!askOnRow24(program_, "書き戻しますか？", YesNoStart::No)) return stopWithoutCopyBack({});
-  }
-
-  auto result = readWholeFile(*working_, error);
-  if (!result) {
-    return keptInWorkingCopy(sjis("作業用のコピーを読めません: ") +
-                             hostErrorText(error, HostAct::kRead));
-  }
   // Nothing changed: the reply keeps its bytes and its time.
-  if (original_ && *result == original_->bytes) {
+  if (original_ && result == original_->bytes) {
     removeEditRecord(*working_);
     return nextFile();
   }
@@ -329,10 +346,21 @@ Step Edit::run() {
       return keptInWorkingCopy(sjis("返信は変更されたままです。"));
     }
   }
+  // The copy back copies the working copy: it must hold the reply's CP932 by then.
+  if (textEncoding_ != EditEncoding::Cp932) {
+    if (int failed = replaceWholeFile(*working_, result); failed != 0) {
+      return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") +
+                               hostErrorText(failed));
+    }
+    textEncoding_ = EditEncoding::Cp932;
+    record_.workingText = editEncodingName(textEncoding_);
+    writeEditRecord(*working_, record_);
+  }
 
+  int status = 0;
   runLine(copyBackLine, status);
   auto after = snapshotReply(program_, name_, error);
-  if (status != 0 || !after || after->bytes != *result) {
+  if (status != 0 || !after || after->bytes != result) {
     Bytes cause = status != 0 ? sjis("終了コード ") + std::to_string(status)
                   : !after    ? hostErrorText(error, HostAct::kRead)
                               : sjis("返信の中身が作業用のコピーと違います");

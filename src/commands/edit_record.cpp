@@ -1,6 +1,7 @@
 #include "commands/edit_record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,6 +101,9 @@ int replaceWholeFile(const fs::path& path, std::string_view bytes) {
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
+  // The new file keeps the old one's permissions (a working copy stays readable to its editor).
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
   while (error == 0 && !bytes.empty()) {
     ssize_t wrote = write(fd, bytes.data(), bytes.size());
     if (wrote < 0 && errno == EINTR) continue;

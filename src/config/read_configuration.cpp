@@ -129,9 +129,7 @@ bool readBlock(ConfigFile& file, int number, MenuBlock& block) {
   const std::string blockName = "menu block " + std::to_string(number);
   ConfigurationTrace* trace = file.trace();
   Bytes header;
-  file.reading("the header of " + blockName +
-               ": no line starting with menu, or with menuE to "
-               "end the table");
+  file.reading("the header of " + blockName + ": no line starts with menu, or with menuE");
   while (leftText(header, 4) != kMenuHeader) header = file.line(menu + sjis("の見出し"));
   const TracedLine tracedHeader{file.lineNumber() - 1, header};
   if (containsText(header, kMenuEnd)) {

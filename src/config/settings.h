@@ -18,6 +18,9 @@ struct Settings {
   Bytes padName;
   Bytes copyCommand;
   Bytes editorCommand;
+  // The encoding the editor gets the working copy in ("CP932", "UTF-8", "EUC-JP-MS"), chosen
+  // once at start-up from ZENTAB_EDIT_ENCODING and the locale.
+  Bytes editEncoding = "CP932";
 };
 
 struct BoardItem {

@@ -28,10 +28,20 @@ void ScriptDevice::stop() {
   events_.emplace_back("stop");
 }
 void ScriptDevice::suspend() {
-  events_.emplace_back("suspend");
+  // An external program must never start with the ending signals held: it would inherit them
+  // blocked and could not be stopped.
+  events_.emplace_back(endingHolds_ > 0 ? "suspend with ending signals held" : "suspend");
 }
 void ScriptDevice::resume() {
   events_.emplace_back("resume");
+}
+
+void ScriptDevice::holdEndingSignals() {
+  ++endingHolds_;
+  ++endingHoldsOpened_;
+}
+void ScriptDevice::releaseEndingSignals() {
+  if (endingHolds_ > 0) --endingHolds_;
 }
 
 void ScriptDevice::show(const ScreenModel& screen) {

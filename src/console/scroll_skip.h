@@ -12,8 +12,7 @@ struct ScrollSkip {
   // Where writing may go on with the cursor past column 80 of the view port's bottom row;
   // equal to `from` when nothing can be skipped.
   std::size_t resumeAt;
-  // How far the text was looked at: up to the first byte that moves the cursor other than
-  // forwards, or the end. No skip can start before it.
+  // How far the text was looked at (to its end); no skip can start before it.
   std::size_t scanned;
   int beeps;  // the 0x07 bytes before resumeAt, which still sound
 };

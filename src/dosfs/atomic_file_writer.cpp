@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -6,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -84,6 +87,42 @@ fs::path directoryOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
+// Temporary files are ".zentab-PID-XXXXXX": the leading period keeps a half-written file out
+// of every DOS listing, and the process id tells whose it is.
+constexpr std::string_view kTemporaryPrefix = ".zentab-";
+
+std::string temporaryPattern(const fs::path& directory) {
+  return (directory / (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
+      .string();
+}
+
+// The process that made a temporary file of ours, or 0 for any other name.
+pid_t ownerOf(std::string_view name) {
+  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return 0;
+  name.remove_prefix(kTemporaryPrefix.size());
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  bool shaped = error == std::errc() && pid > 0 && end < name.data() + name.size() && *end == '-' &&
+                static_cast<size_t>(name.data() + name.size() - end) == 7;
+  return shaped ? pid : 0;
+}
+
+// A ZENTAB that was killed (SIGKILL, a crash, a power cut) cannot remove its temporary file;
+// the next replacement in that directory does. A file whose process still runs, or may run as
+// another user (EPERM), belongs to a ZENTAB at work and is left alone, as is every other name.
+void removeStaleTemporaries(const fs::path& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(listing)) {
+    pid_t owner = ownerOf(entry->d_name);
+    if (owner == 0 || owner == self) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
 // Closes its descriptor on every way out, a failing constructor included.
 struct Descriptor {
   int value = -1;
@@ -130,8 +169,8 @@ struct AtomicFileWriter::State {
     if (existing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       throwHostError(errno, note, HostAct::kWrite);
     }
-    // A leading period keeps the half-written file out of every DOS listing.
-    std::string pattern = (directoryOf(target) / ".zentab-XXXXXX").string();
+    removeStaleTemporaries(directoryOf(target));
+    std::string pattern = temporaryPattern(directoryOf(target));
     fd.value = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd.value < 0) throwHostError(errno, note, HostAct::kWrite);
     temporary.path = pattern;
@@ -170,14 +209,14 @@ struct AtomicFileWriter::State {
     pending.clear();
   }
 
-  void commit() {
+  void commit(bool durable) {
     if (committed) return;
     flush();
     if (temporary.path.empty()) {
       committed = true;
       return;
     }
-    if (::fsync(fd.value) != 0) throwHostError(errno, note, HostAct::kWrite);
+    if (durable && ::fsync(fd.value) != 0) throwHostError(errno, note, HostAct::kWrite);
     int closing = std::exchange(fd.value, -1);
     if (::close(closing) != 0 && errno != EINTR) throwHostError(errno, note, HostAct::kWrite);
     if (::rename(temporary.path.c_str(), target.c_str()) != 0) {
@@ -185,7 +224,7 @@ struct AtomicFileWriter::State {
     }
     temporary.kept = true;
     committed = true;
-    syncDirectory();
+    if (durable) syncDirectory();
   }
 
   // Makes the rename itself durable; the new file is complete either way, so a directory
@@ -217,8 +256,8 @@ void AtomicFileWriter::writeLine(std::string_view line) {
   state_->write("\r\n");
 }
 
-void AtomicFileWriter::commit() {
-  state_->commit();
+void AtomicFileWriter::commit(Durability durability) {
+  state_->commit(durability == Durability::kDurable);
 }
 
 }  // namespace zentab

@@ -23,7 +23,11 @@ class AtomicFileWriter {
 
   void write(std::string_view bytes);
   void writeLine(std::string_view line);  // the line, then CR LF
-  void commit();
+  // Puts the new file in place. kDurable first makes it reach the disk (fsync), and the rename
+  // after it; kScratch only keeps the replacement whole for readers, for a file that is made
+  // again whenever it is needed.
+  enum class Durability { kDurable, kScratch };
+  void commit(Durability durability = Durability::kDurable);
 
  private:
   struct State;

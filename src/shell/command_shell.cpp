@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "base/failure.h"
+#include "console/ending_signals_held.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
@@ -165,6 +166,9 @@ int CommandShell::runCommand(const Bytes& line) {
     if (const Builtin* builtin = findBuiltin(words.front())) {
       std::vector<Bytes> arguments(words.begin() + 1, words.end());
       BuiltinContext context{fs_, arguments, piped, output, message};
+      // Built-ins run in-process and may be renaming or copying: an ending signal waits for
+      // them. External programs run without the hold, which they would inherit.
+      EndingSignalsHeld held(console_);
       status = runBuiltin(*builtin, context);
       if (toConsole) printOutput(console_, output);
     } else {
@@ -199,9 +203,12 @@ int CommandShell::runCommand(const Bytes& line) {
   if (parsed.redirection == Redirection::Replace) {
     int written = runReportingFailure(
         [&] {
+          EndingSignalsHeld held(console_);
           AtomicFileWriter writer(fs_, parsed.target);
           writer.write(piped);
-          writer.commit();
+          // A command's output, such as the listing that every list build makes anew and reads
+          // back at once: it must replace the old one whole, but need not wait for the disk.
+          writer.commit(AtomicFileWriter::Durability::kScratch);
           return 0;
         },
         reportFailure);
@@ -211,7 +218,11 @@ int CommandShell::runCommand(const Bytes& line) {
     }
   } else if (parsed.redirection == Redirection::Append) {
     int written = runReportingFailure(
-        [&] { return appendToFile(fs_, parsed.target, piped, message); }, reportFailure);
+        [&] {
+          EndingSignalsHeld held(console_);
+          return appendToFile(fs_, parsed.target, piped, message);
+        },
+        reportFailure);
     if (written != 0) status = written;
   }
   return status;

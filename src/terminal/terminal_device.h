@@ -37,6 +37,8 @@ class TerminalDevice : public Device {
   void beep() override;
   bool interactive() override;
   bool showsColours() override;
+  void holdEndingSignals() override;
+  void releaseEndingSignals() override;
 
  private:
   // A key that ncurses already has, without waiting; empty when there is none.
@@ -58,6 +60,8 @@ class TerminalDevice : public Device {
   int shownCursorColumn_ = 0;
   std::deque<Bytes> pendingKeys_;
   bool inputEnded_ = false;
+  int endingHolds_ = 0;       // how many holds of the ending signals are open
+  int endingHeldBefore_ = 0;  // which of them were held before the first
 };
 
 }  // namespace zentab

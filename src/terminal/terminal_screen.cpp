@@ -204,6 +204,21 @@ void TerminalScreen::paintRow(int row) {
   }
 }
 
+// Only the cells that differ, so ncurses compares and converts less. A changed right half
+// of a wide character is written from its left cell, as ncurses needs.
+void TerminalScreen::paintChanges(int row, const ShownRow& before, const ShownRow& next) {
+  int line = row - firstRow();
+  int written = -1;
+  for (int column = 0; column < kColumns; ++column) {
+    auto index = static_cast<size_t>(column);
+    if (next[index] == before[index]) continue;
+    int from = next[index].glyph == L'\0' && column > 0 ? column - 1 : column;
+    if (from <= written) continue;
+    setCell(line, from, next[static_cast<size_t>(from)], colours_);
+    written = from;
+  }
+}
+
 void TerminalScreen::placeCursor() {
   wmove(stdscr, std::clamp(cursorRow_, firstRow(), kRows) - firstRow(),
         std::clamp(cursorColumn_, 1, kColumns) - 1);
@@ -233,9 +248,11 @@ void TerminalScreen::paint(const ShownRows& rows, int cursorRow, int cursorColum
     return;
   }
   for (int row = 1; row <= kRows; ++row) {
-    if (rows[static_cast<size_t>(row - 1)] == painted_[static_cast<size_t>(row - 1)]) continue;
-    painted_[static_cast<size_t>(row - 1)] = rows[static_cast<size_t>(row - 1)];
-    paintRow(row);
+    const ShownRow& next = rows[static_cast<size_t>(row - 1)];
+    ShownRow& before = painted_[static_cast<size_t>(row - 1)];
+    if (next == before) continue;
+    if (row >= firstRow()) paintChanges(row, before, next);
+    before = next;
   }
   placeCursor();
   wrefresh(stdscr);

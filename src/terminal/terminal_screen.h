@@ -56,6 +56,7 @@ class TerminalScreen {
   Bytes keyOf(int status, wint_t key);
   void showNotice();
   void paintRow(int row);
+  void paintChanges(int row, const ShownRow& before, const ShownRow& next);
   void placeCursor();
   void repaintAll();
   void resized();

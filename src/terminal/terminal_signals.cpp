@@ -1,5 +1,6 @@
 #include "terminal/terminal_signals.h"
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -91,11 +92,13 @@ void stopAndContinue(int) {
   std::array<termios, 2> programModes{};
   std::array<bool, 2> saved{};
   if (held) {
+    // Standard input and output are mostly one terminal: read both before changing either.
     for (size_t i = 0; i < state.terminals.size(); ++i) {
-      const SavedTerminal& terminal = state.terminals[i];
-      if (terminal.fd < 0) continue;
-      saved[i] = tcgetattr(terminal.fd, &programModes[i]) == 0;
-      tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
+      int fd = state.terminals[i].fd;
+      saved[i] = fd >= 0 && tcgetattr(fd, &programModes[i]) == 0;
+    }
+    for (const SavedTerminal& terminal : state.terminals) {
+      if (terminal.fd >= 0) tcsetattr(terminal.fd, TCSANOW, &terminal.modes);
     }
     ssize_t ignored = write(STDOUT_FILENO, state.resetText, static_cast<size_t>(state.resetLength));
     (void)ignored;
@@ -206,6 +209,36 @@ void uninstall() {
   state.continued = 0;
   for (SavedTerminal& terminal : state.terminals) terminal.fd = -1;
   state.installed = false;
+}
+
+// Blocking rather than noting the signal in the handler works with or without the handlers,
+// and the kernel keeps each signal that arrives meanwhile until the mask lets it through.
+namespace {
+
+constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+int holdEnding() {
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (int signalNumber : kHeldSignals) sigaddset(&held, signalNumber);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  int heldBefore = 0;
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if (sigismember(&before, kHeldSignals[i]) == 1) heldBefore |= 1 << i;
+  }
+  return heldBefore;
+}
+
+void releaseEnding(int heldBefore) {
+  sigset_t released;
+  sigemptyset(&released);
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if ((heldBefore & (1 << i)) == 0) sigaddset(&released, kHeldSignals[i]);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 }  // namespace zentab::terminal_signals

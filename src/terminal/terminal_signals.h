@@ -32,4 +32,11 @@ void passEndingSignalsTo(pid_t child);
 // The first SIGTERM or SIGHUP that was passed on, or 0.
 int passedOnSignal();
 
+// Holds SIGINT, SIGTERM and SIGHUP back from the calling thread while a command changes files.
+// One that arrives meanwhile waits in the kernel and takes effect on releaseEnding(), through
+// whatever handles it then (these handlers, or the default). Gives back which of the three
+// were held already, for releaseEnding() to leave them so.
+int holdEnding();
+void releaseEnding(int heldBefore);
+
 }  // namespace zentab::terminal_signals

@@ -129,6 +129,7 @@ TEST(ViewerSearch, TheQuestionTakesBackWholeCharactersAndEscCancels) {
 
   SearchRun asking({}, {kReturn, "/", "a", sj("あ")});
   EXPECT_EQ(asking.harness.text(25), "探す文字列: aあ");
+  EXPECT_EQ(asking.harness.colourAt(25, 16), 14) << "the place where typing goes";
 
   SearchRun cancelled({linesWith({{30, "abc"}})}, {kReturn, "/", "a", kEscape});
   SearchRun plain({linesWith({{30, "abc"}})}, {kReturn});

@@ -280,7 +280,9 @@ TEST(Viewer, ShowsTheFirstPageOfA64MiBLineAsTheWritingRulesGiveIt) {
 TEST(Viewer, AFileCutAtTheLineCapSaysSoOnItsLastPage) {
   ProgramHarness harness;
   writeConfig(harness);
-  writeReply(harness, seriesName(0), numberedLines(static_cast<int>(kMaxMessageLines) + 1));
+  Bytes body;
+  for (size_t i = 1; i <= kMaxMessageLines + 1; ++i) body += "line " + std::to_string(i) + "\r\n";
+  writeReply(harness, seriesName(0), body);
   Program& program = harness.program;
   program.settings.upDir = "A:\\UP";
   program.files[0] = "ABC00001.TXT";

@@ -109,6 +109,18 @@ TEST_F(EditPending, AnEditOfAReplyThatChangedSinceIsSetAsideAndNeverOffered) {
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.kept.zentab-edit"));
 }
 
+// A record that cannot be read says nothing it can be matched by: its copy is kept all the same.
+TEST_F(EditPending, AnUnreadableRecordNeverLetsItsCopyBeOverwritten) {
+  writeConfig();
+  h.dir.write("TMP/ABC00001.TXT", "pending\r\n");
+  h.dir.write("TMP/ABC00001.TXT.zentab-edit", "not a record\n");
+  h.keys({kEnter, key("w"), key("x"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT.kept"), "pending\r\n");
+  EXPECT_EQ(response("ABC00001.TXT"), kOld + "added\r\n");
+}
+
 // Deleting ABC00001 renames ABC00002 to ABC00001: its pending edit follows it, and the record
 // of the deleted reply is given up with it.
 TEST_F(EditPending, ADeleteAndItsRenumberingTakeThePendingEditsAlong) {

@@ -164,6 +164,9 @@ TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "PAD"),
                           std::filesystem::directory_iterator()),
             1);
+  // The write held the ending signals back, and the failure let them through again.
+  EXPECT_GT(h.device.endingHoldsOpened(), 0);
+  EXPECT_EQ(h.device.endingHolds(), 0);
 }
 
 // 表 is 0x95 0x5C: the directory's name keeps its second byte, and the PAD goes there.

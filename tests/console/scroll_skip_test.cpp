@@ -37,7 +37,7 @@ void expectSameScreen(const ScreenModel& got, const ScreenModel& want) {
 // Random texts of many rows: letters, half-width kana, double-byte characters (some meeting
 // column 80), tabs, beeps, glyphs, and as often as asked line ends and bytes that move the
 // cursor back; sometimes a lone lead byte at the end.
-Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers) {
+Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers, int letters) {
   Bytes text;
   std::uniform_int_distribution<int> kind(0, 999);
   while (text.size() < length) {
@@ -47,7 +47,7 @@ Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers) 
     } else if (k < lineEnds + movers) {
       const char moves[] = {'\x0B', '\x0C', '\x1C', '\x1D', '\x1E', '\x1F'};
       text += moves[static_cast<size_t>(k) % sizeof moves];
-    } else if (k < 500) {
+    } else if (k < letters) {
       text += static_cast<char>('a' + k % 26);
     } else if (k < 600) {
       text += "\xB1";  // ｱ
@@ -70,7 +70,7 @@ Bytes randomText(std::mt19937& random, size_t length, int lineEnds, int movers) 
 TEST(LongTextWriting, GivesTheScreenOfTheWritingRulesCharacterByCharacter) {
   std::mt19937 random(20261221);
   std::uniform_int_distribution<int> row(1, 25), column(1, 80), length(0, 9000);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 360; ++round) {
     SCOPED_TRACE(round);
     int top = row(random), bottom = row(random);
     if (top > bottom) std::swap(top, bottom);
@@ -88,15 +88,56 @@ TEST(LongTextWriting, GivesTheScreenOfTheWritingRulesCharacterByCharacter) {
     }
     const int startRow = round % 5 == 0 ? 25 : rowInPort(random);
     const int startColumn = column(random);
-    const int lineEnds[] = {0, 0, 5, 30}, movers[] = {0, 1, 0, 10};
-    const Bytes text = randomText(random, static_cast<size_t>(length(random)), lineEnds[round % 4],
-                                  movers[round % 4]);
+    // Some rounds mostly long runs of letters, some with many line ends or cursor moves.
+    const int lineEnds[] = {0, 0, 5, 30, 0, 2}, movers[] = {0, 1, 0, 10, 0, 0};
+    const int letters[] = {500, 500, 500, 500, 990, 970};
+    const Bytes text = randomText(random, static_cast<size_t>(length(random)), lineEnds[round % 6],
+                                  movers[round % 6], letters[round % 6]);
     for (ScreenModel* m : {&whole, &reference}) {
       m->locate(startRow, startColumn);
       m->setColor(5);
     }
     EXPECT_EQ(whole.write(text), writeCharByChar(reference, text));
     expectSameScreen(whole, reference);
+  }
+}
+
+TEST(LongTextWriting, CursorMovesAtTheEdgesOfTheBottomRow) {
+  auto times = [](const Bytes& piece, int n) {
+    Bytes text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  const Bytes texts[] = {
+      times(Bytes(79, 'a') + "\x1C" + "b", 60),  // right in column 80 stays there
+      times(Bytes(80, 'a') + "\x1C" + "b", 60),  // and past the edge
+      // From column 1 of the bottom row each of these comes back there after two scrolls:
+      // right at the edge of the row above goes down a row, left in column 1 goes up one.
+      times("\x1E" + Bytes(79, 'a') + "\x1C" + Bytes(160, 'b') + "\r", 60),
+      times("\x1D" + Bytes(2, 'x') + Bytes(159, 'b') + "\r", 60),
+      times("\n\x1D" + Bytes(100, 'a'), 60),     // left in column 1 goes up a row
+      times(Bytes(80, 'a') + "\x1D" + "b", 60),  // left from past the edge
+      times(Bytes(40, 'a') + "\x1F\x1F" + Bytes(50, 'c'), 60),
+      times(Bytes(24, '\n') + "\x1E" + "x", 60),
+      times(Bytes(30, '\n') + "\x0B" + "y", 20),
+  };
+  const int ports[][2] = {{1, 25}, {4, 24}, {10, 10}, {1, 24}};
+  for (const Bytes& text : texts) {
+    for (const auto& port : ports) {
+      for (int startRow : {port[1], 25}) {
+        for (int startColumn : {1, 7}) {
+          SCOPED_TRACE(testing::Message() << port[0] << "-" << port[1] << " from " << startRow
+                                          << "," << startColumn << ": " << text.substr(0, 90));
+          ScreenModel whole, reference;
+          for (ScreenModel* m : {&whole, &reference}) {
+            m->setTextViewPort(port[0], port[1]);
+            m->locate(startRow, startColumn);
+          }
+          EXPECT_EQ(whole.write(text), writeCharByChar(reference, text));
+          expectSameScreen(whole, reference);
+        }
+      }
+    }
   }
 }
 
@@ -115,12 +156,17 @@ TEST(LongTextWriting, SkipsToTheBreakThatBeginsTheRowsThatStay) {
   EXPECT_EQ(skip.resumeAt, 80u * 6 + 1);
   EXPECT_EQ(skip.beeps, 1);
 
-  // Nothing to skip when the text fits, and no look past a byte that moves the cursor back.
-  EXPECT_EQ(findScrollSkip(Bytes(80 * 24, 'a'), 0, 1, 24).resumeAt, 0u);
-  const Bytes moved = Bytes(80 * 10, 'a') + "\x1E" + rows;
-  skip = findScrollSkip(moved, 0, 1, 24);
-  EXPECT_EQ(skip.resumeAt, 0u);
-  EXPECT_EQ(skip.scanned, 800u);
+  // Nothing to skip when the text fits.
+  EXPECT_EQ(findScrollSkip(Bytes(80 * 23, 'a'), 0, 1, 24).resumeAt, 0u);
+
+  // A line end one row above the bottom does not scroll.
+  skip = findScrollSkip("\x1E" + rows, 0, 1, 24);
+  EXPECT_EQ(skip.resumeAt, 1u + 80 * 6);
+
+  // A clear leaves nothing of what came before it.
+  skip = findScrollSkip("\a" + rows + "\x0C\aabc", 0, 1, 24);
+  EXPECT_EQ(skip.resumeAt, 1u + rows.size());
+  EXPECT_EQ(skip.beeps, 1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Whole-file replacement: the old file stays whole until the new one is complete.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -78,6 +80,49 @@ TEST_F(AtomicFileWriterTest, WithoutCommitTheOldFileStays) {
       std::runtime_error);
   EXPECT_EQ(dir.read("OLD.PAD"), "old\r\n");
   EXPECT_EQ(hostNames(dir.path()), std::vector<std::string>{"OLD.PAD"});
+}
+
+// The id of a process that has ended.
+pid_t endedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(AtomicFileWriterTest, TheTemporaryFileNamesItsProcess) {
+  AtomicFileWriter writer(fs, "NEW.PAD");
+  auto names = hostNames(dir.path());
+  ASSERT_EQ(names.size(), 1u);
+  std::string prefix = ".zentab-" + std::to_string(getpid()) + "-";
+  EXPECT_EQ(names[0].substr(0, prefix.size()), prefix);
+  EXPECT_EQ(names[0].size(), prefix.size() + 6);
+}
+
+TEST_F(AtomicFileWriterTest, AReplacementRemovesOnlyTheTemporaryFilesOfEndedProcesses) {
+  const std::string dead = std::to_string(endedProcess());
+  const std::string kept[] = {
+      ".zentab-" + std::to_string(getpid()) + "-aB3xYz",   // this process's, at work
+      ".zentab-" + std::to_string(getppid()) + "-aB3xYz",  // a running process's
+      ".zentab-1-aB3xYz",                                  // init's: it always runs
+      ".zentab-aB3xYz",                                    // not of the naming
+      ".zentab-" + dead + "-aB3xY",                        // nor this
+      ".zentab-" + dead + "x-aB3xYz",
+      "ZENTAB-" + dead + "-aB3xYz",
+  };
+  for (const std::string& name : kept) dir.write("PAD/" + name, "kept");
+  dir.write("PAD/.zentab-" + dead + "-aB3xYz", "stale");
+  dir.write("PAD/.zentab-" + dead + "-q9Q9q9", "stale");
+  dir.write("OTHER/.zentab-" + dead + "-aB3xYz", "another directory");
+  {
+    AtomicFileWriter writer(fs, "PAD\\UPLOAD.PAD");
+    writer.commit();
+  }
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  expected.push_back("UPLOAD.PAD");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(hostNames(dir / "PAD"), expected);
+  EXPECT_TRUE(dir.exists("OTHER/.zentab-" + dead + "-aB3xYz"));
 }
 
 TEST_F(AtomicFileWriterTest, SymbolicLinkStaysAndItsFileIsReplaced) {

@@ -1,4 +1,5 @@
 // The program's text conventions, file by file.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,17 +77,22 @@ struct Copy {
   CopiedLines copied;
 };
 
-Copy copyOf(const DosFileSystem& fs, const TempDir& dir, const Bytes& body) {
-  dir.write("IN.TXT", body);
+// Copies IN.TXT into OUT.TXT.
+Copy copyOf(const DosFileSystem& fs, const TempDir& dir) {
   Copy copy;
   {
     TextReader reader(fs, "IN.TXT");
     AtomicFileWriter writer(fs, "OUT.TXT");
     copy.copied = reader.copyLinesTo(writer, "..");
-    writer.commit();
+    writer.commit(AtomicFileWriter::Durability::kScratch);
   }
   copy.output = dir.read("OUT.TXT");
   return copy;
+}
+
+Copy copyOf(const DosFileSystem& fs, const TempDir& dir, const Bytes& body) {
+  dir.write("IN.TXT", body);
+  return copyOf(fs, dir);
 }
 
 TEST_F(TextReaderTest, CopiedLinesAreTheLinesReadEachWithCrLf) {
@@ -132,6 +138,48 @@ TEST_F(TextReaderTest, CopiedLinesAcrossBlockEdges) {
     EXPECT_EQ(stopped.output, head) << before;
     EXPECT_TRUE(stopped.copied.stopped) << before;
     EXPECT_EQ(stopped.copied.lines, 1u) << before;
+  }
+}
+
+// What copyLinesTo must give: the lines as readLine reads them, each with CR LF, up to the
+// stop line.
+Copy lineByLine(const DosFileSystem& fs) {
+  Copy copy;
+  TextReader reader(fs, "IN.TXT");
+  while (!reader.atEnd()) {
+    Bytes line = reader.readLine();
+    if (line == "..") {
+      copy.copied.stopped = true;
+      break;
+    }
+    copy.output += line + "\r\n";
+    ++copy.copied.lines;
+  }
+  return copy;
+}
+
+TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadForMixedBytes) {
+  // Bytes that matter, thickly mixed, in small files and around a block's edge.
+  const char alphabet[] = {'\r', '\n', '\0', '\x1A', '.', '.', 'a', '\r', '\n'};
+  std::mt19937 random(20261221);
+  auto mixed = [&](size_t length) {
+    Bytes bytes;
+    for (size_t i = 0; i < length; ++i) bytes += alphabet[random() % sizeof alphabet];
+    return bytes;
+  };
+  std::vector<Bytes> bodies;
+  for (int i = 0; i < 400; ++i) bodies.push_back(mixed(random() % 40));
+  Bytes lines;
+  while (lines.size() < kBlock - 64) lines += "an ordinary line\r\n";
+  lines.resize(kBlock - 64 + random() % 32);
+  for (int i = 0; i < 12; ++i) bodies.push_back(lines + mixed(128));
+  for (const Bytes& body : bodies) {
+    dir.write("IN.TXT", body);
+    Copy expected = lineByLine(fs);
+    Copy copy = copyOf(fs, dir);
+    ASSERT_EQ(copy.output, expected.output) << testing::PrintToString(body.substr(0, 60));
+    ASSERT_EQ(copy.copied.lines, expected.copied.lines);
+    ASSERT_EQ(copy.copied.stopped, expected.copied.stopped);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +105,9 @@ void runOperations(unsigned seed, ScreenModel& model, const std::function<void()
 }
 
 // The child: the device on the pseudo-terminal.
-[[noreturn]] void driveDevice(unsigned seed, bool noColour) {
+// It says when it has shown everything and waits to be let go, so that no byte still on its
+// way through the pseudo-terminal is lost when it ends.
+[[noreturn]] void driveDevice(unsigned seed, bool noColour, int done, int release) {
   setenv("TERM", "xterm-256color", 1);
   if (noColour) setenv("NO_COLOR", "1", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
@@ -115,6 +118,8 @@ void runOperations(unsigned seed, ScreenModel& model, const std::function<void()
     runOperations(seed, model, [&] { device.show(model); });
     device.show(model);
     std::fflush(stdout);
+    char byte = 0;
+    if (write(done, &byte, 1) != 1 || read(release, &byte, 1) < 0) _exit(4);
     _exit(0);  // without stop(), which would move the cursor below the screen
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\nfailed: %s\n", e.what());
@@ -153,10 +158,19 @@ TEST_P(TerminalBytes, EmulatorShowsTheModel) {
   winsize size{};
   size.ws_row = GetParam().rows;
   size.ws_col = GetParam().columns;
+  int done[2], release[2];
+  ASSERT_EQ(pipe(done), 0);
+  ASSERT_EQ(pipe(release), 0);
   std::fflush(stdout);
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
   ASSERT_GE(child, 0);
-  if (child == 0) driveDevice(seed, GetParam().noColour);
+  if (child == 0) {
+    close(done[0]);
+    close(release[1]);
+    driveDevice(seed, GetParam().noColour, done[1], release[0]);
+  }
+  close(done[1]);
+  close(release[0]);
 
   VTerm* terminal = vterm_new(rows, GetParam().columns);
   vterm_set_utf8(terminal, 1);
@@ -164,11 +178,28 @@ TEST_P(TerminalBytes, EmulatorShowsTheModel) {
   vterm_screen_reset(screen, 1);
   std::string received;
   char buffer[65536];
+  bool allShown = false;
   for (;;) {
+    pollfd ready[2] = {{master, POLLIN, 0}, {done[0], POLLIN, 0}};
+    // Once it has shown everything, a quiet pseudo-terminal means every byte is here.
+    int count = poll(ready, allShown ? 1 : 2, allShown ? 300 : 10'000);
+    if (count < 0 && errno == EINTR) continue;
+    if (count == 0) break;
+    if (!allShown && ready[1].revents != 0) {
+      char byte = 0;
+      allShown = read(done[0], &byte, 1) == 1;
+      if (!allShown) break;  // it ended without saying so
+    }
+    if (ready[0].revents == 0) continue;
     ssize_t got = read(master, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO once the child is gone
     received.append(buffer, static_cast<size_t>(got));
     vterm_input_write(terminal, buffer, static_cast<size_t>(got));
+  }
+  close(release[1]);
+  close(done[0]);
+  while (read(master, buffer, sizeof buffer) > 0) {
   }
   int status = 0;
   waitpid(child, &status, 0);

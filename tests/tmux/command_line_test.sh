@@ -66,7 +66,9 @@ one_line_stop "stdin from /dev/null" "standard input is not a terminal"
 locales=$scratch/locales
 mkdir -p "$locales"
 if localedef -i en_US -f ISO-8859-1 "$locales/en_US.ISO-8859-1" >/dev/null 2>&1; then
-  run 1 env -u LC_ALL -u LC_CTYPE LOCPATH="$locales" LANG=en_US.ISO-8859-1 "$zentab"
+  # glibc's newlocale never frees the search list it builds from LOCPATH: not ours to report.
+  run 1 env -u LC_ALL -u LC_CTYPE LOCPATH="$locales" LANG=en_US.ISO-8859-1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$zentab"
   one_line_stop "ISO-8859-1" '"en_US.ISO-8859-1" (LANG) uses ISO-8859-1'
   grep -qF 'set LANG=C.UTF-8' "$err" || fail "ISO-8859-1: no fix named: $(cat "$err")"
 else
@@ -88,6 +90,7 @@ VISUAL="$scratch/editor.sh" bash "$source_dir/scripts/demo_layout.sh" "$scratch/
 locale_case() {
   rm -f "$scratch/editor-locale"
   tt_start "sleep 600"
+  trap 'tt_cleanup; rm -rf "$scratch"' EXIT  # tt_start sets its own
   cat >"$TT_DIR/run.sh" <<RUN
 '$zentab' -C '$scratch/demo' >'$out' 2>'$err'
 echo \$? >'$TT_DIR/redirected'

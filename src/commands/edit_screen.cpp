@@ -1,0 +1,63 @@
+#include "commands/edit_screen.h"
+
+#include "base/failure.h"
+#include "base/sjis.h"
+#include "console/screen_frame.h"
+
+namespace zentab {
+
+Bytes editorFor(const Program& program) {
+  if (!program.settings.editorCommand.empty()) return program.settings.editorCommand;
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    auto value = program.environment.get(variable);
+    if (value && !value->empty()) return utf8ToCp932(*value).value_or(*value);
+  }
+  return "vi";
+}
+
+bool isBlank(const Bytes& text) {
+  return text.find_first_not_of(" \t") == Bytes::npos;
+}
+
+Bytes hostErrorText(int error, HostAct act) {
+  return errorMessage(errorNumberFor(error, act));
+}
+
+void sayLine(Console& console, const Bytes& line) {
+  if (console.screen().cursorColumn() != 1) console.printLine("");
+  console.printLine(line);
+}
+
+void pressAnyKey(Program& program) {
+  Console& console = program.console;
+  if (console.screen().cursorColumn() != 1) console.printLine("");
+  console.print(sjis("何かキーを押してください"));
+  program.lastKey = waitForKey(console);
+  console.printLine("");
+}
+
+Step showAgainAfterKey(Program& program, const Bytes& why) {
+  Console& console = program.console;
+  if (!why.empty()) sayLine(console, why);
+  if (console.screen().cursorColumn() != 1) console.printLine("");
+  console.print(sjis("何かキーを押してください"));
+  program.lastKey = waitForKey(console);
+  console.clearScreen();
+  showHeader(console, program.settings.title);
+  return Step::OpenCurrentFile;
+}
+
+bool askOnRow24(Program& program, const char* question, YesNoStart start) {
+  Bytes text = sjis(question);
+  program.prompt.promptYesText = text + sjis(" ([y]/n)");
+  program.prompt.promptNoText = text + sjis(" (y/[n])");
+  Console& console = program.console;
+  int row = console.screen().cursorRow();
+  int column = console.screen().cursorColumn();
+  askYesNo(console, program.prompt, program.lastKey, start);
+  console.setColor(7);
+  console.locate(row, column);
+  return program.prompt.answer == "Yes";
+}
+
+}  // namespace zentab
