@@ -64,6 +64,18 @@ void checkRawSort(zentab::fuzz::ProgramRig& rig, std::string_view text) {
   require(kept == given, "SORT keeps every byte of its input's lines");
 }
 
+// An entry's line ends in its date and time; the header and summary lines do not.
+bool isEntryLine(const Bytes& line) {
+  return line.size() == 45 && line.compare(26, 2, "  ") == 0 && line[32] == '-';
+}
+
+Bytes nameOf(const Bytes& entryLine) {
+  Bytes name = entryLine.substr(0, entryLine.find(' '));
+  Bytes extension = entryLine.substr(9, 3);
+  extension.erase(extension.find_last_not_of(' ') + 1);
+  return extension.empty() ? name : name + "." + extension;
+}
+
 // A name for the directory: mostly near-8.3 names in either case, with kana and kanji.
 Bytes someName(FuzzedDataProvider& input) {
   if (input.ConsumeIntegralInRange(0, 3) == 0) return input.ConsumeRandomLengthString(14);
@@ -113,26 +125,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       visible.insert(zentab::upperAscii(*back));
     }
   }
+  Bytes pattern = input.ConsumeRandomLengthString(14);
   checkRawSort(rig, input.ConsumeRemainingBytesAsString());
 
   Bytes listing = run(rig, "DIR", {"A:\\UP"}, {});
   std::vector<Bytes> dir = crlfLines(listing);
   std::set<Bytes> listed;
   for (const Bytes& line : dir) {
-    // An entry's line ends in its date and time; the header and summary lines do not.
-    bool entry = line.size() == 45 && line.compare(26, 2, "  ") == 0 && line[32] == '-';
-    if (!entry) {
+    if (!isEntryLine(line)) {
       require(line.size() < 10 || line[9] == ' ', "only an entry's line has no blank at byte 10");
       continue;
     }
     require(line[8] == ' ' && line[25] != ' ',
             "an entry's line has its name, extension and size columns");
     if (line.find("<DIR>") != Bytes::npos) continue;
-    Bytes name = line.substr(0, line.find(' '));
-    Bytes extension = line.substr(9, 3);
-    extension.erase(extension.find_last_not_of(' ') + 1);
-    if (!extension.empty()) name += "." + extension;
-    require(listed.insert(name).second, "DIR lists a name once");
+    require(listed.insert(nameOf(line)).second, "DIR lists a name once");
   }
   if (listed != visible) {
     Bytes names;
@@ -140,6 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     names += "| ";
     for (const Bytes& name : visible) names += name + " ";
     zentab::fuzz::fail("DIR lists exactly the names DOS can see, in upper case", names);
+  }
+
+  // DIR with a pattern or a name lists a part of the same names.
+  for (const Bytes& line : crlfLines(run(rig, "DIR", {"A:\\UP\\" + pattern}, {}))) {
+    if (!isEntryLine(line) || line.find("<DIR>") != Bytes::npos) continue;
+    require(listed.count(nameOf(line)) == 1, "DIR of a pattern lists names of the directory", line);
   }
 
   std::vector<Bytes> sorted = crlfLines(run(rig, "SORT", {}, listing));

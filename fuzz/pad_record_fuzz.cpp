@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "commands/number_text.h"
 #include "commands/pad_record.h"
@@ -40,6 +41,30 @@ void checkNumber(std::string_view text) {
           "the number text is a plain number");
 }
 
+// The addresses of a file code: one per item of that code, in block and item order, none from
+// behind a block without a board name or an item without a code.
+void checkAddresses(FuzzedDataProvider& input) {
+  zentab::BoardTable boards;
+  for (auto& block : boards.blocks) {
+    block.boardName = input.ConsumeBool() ? Bytes() : Bytes("B") + input.ConsumeBytesAsString(1);
+    for (auto& item : block.items) {
+      static const char* const kCodes[] = {"", "ABC", "NET", "AB"};
+      item.itemCode = kCodes[input.ConsumeIntegralInRange(0, 3)];
+      item.subBoard = input.ConsumeBytesAsString(1);
+    }
+  }
+  const Bytes code = input.ConsumeBool() ? "ABC" : "NET";
+  std::vector<zentab::PadAddress> expected;
+  for (const auto& block : boards.blocks) {
+    if (block.boardName.empty()) break;
+    for (const auto& item : block.items) {
+      if (item.itemCode.empty()) break;
+      if (item.itemCode == code) expected.push_back({block.boardName, item.subBoard});
+    }
+  }
+  require(zentab::padAddressesFor(boards, code) == expected, "one address per item of the code");
+}
+
 Bytes readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -53,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   zentab::PadAddress address{input.ConsumeRandomLengthString(8),
                              input.ConsumeRandomLengthString(4)};
+  checkAddresses(input);
   Bytes reply = input.ConsumeRemainingBytesAsString();
   checkNumber(reply);
 
