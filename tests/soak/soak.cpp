@@ -189,6 +189,9 @@ class Soak {
     rig_ = &rig;
     layOut(rig.copy.path());
     ++figures_.runs;
+    // One run in four deletes eagerly and never quits, so that runs also end with the last
+    // reply deleted.
+    clearing_ = random_.below(4) == 0;
     int status = 0;
     try {
       status = runProgram(rig.program);
@@ -198,6 +201,7 @@ class Soak {
     }
     if (status != 0) fail("the program ended with status " + std::to_string(status));
     check();
+    if (rig.program.fileCount == 0) ++figures_.emptied;
     rig_ = nullptr;
   }
 
@@ -239,6 +243,7 @@ class Soak {
       bool quit = screenHolds(sjis("終わりにしますか"));
       int roll = random_.below(100);
       // Quitting ends the run, so the quit question is mostly answered No.
+      if (quit && clearing_) return random_.pick(kNo);
       if (roll < (quit ? 5 : 40)) return random_.pick(kYes);
       if (roll < 75) return random_.pick(kNo);
       if (roll < (quit ? 78 : 88)) return kReturn;
@@ -246,6 +251,7 @@ class Soak {
       if (roll < 96) return kEscape;
     }
     int roll = random_.below(100);
+    if (clearing_ && roll < 15) return random_.pick(std::vector<Bytes>{"K", "k", kKanaK});
     if (roll < 28) return random_.pick(kMoves);
     if (roll < 40) return kReturn;
     if (roll < 43) return kEscape;
@@ -399,6 +405,7 @@ class Soak {
   fs::path scratch_ = scratchDir_.path();
   SoakFigures figures_;
   Rig* rig_ = nullptr;
+  bool clearing_ = false;
   Bytes config_;
   std::vector<Reply> replies_;
   std::map<Bytes, size_t> names_;  // the host name at the last check, upper case

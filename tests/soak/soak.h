@@ -16,6 +16,7 @@ namespace zentab::soak {
 struct SoakFigures {
   long keys = 0;
   long runs = 0;
+  long emptied = 0;  // runs that ended when the last reply was deleted
   long checks = 0;
   long filesChecked = 0;
   long edits = 0;
