@@ -46,6 +46,14 @@ for name in "${targets[@]}"; do
   findings=$(find "$out/$name.findings" -type f | wc -l)
   corpus=$(find "$out/$name.corpus" -type f | wc -l)
   result="no finding"
-  ((findings > 0)) && result="$findings finding(s): $(grep -m1 -h 'invariant broken' "$log" || echo crash)"
+  if ((findings > 0)); then
+    # What the findings broke: each of the first fifty replayed alone.
+    mapfile -t found < <(find "$out/$name.findings" -type f | sort)
+    broken=$(for finding in "${found[@]:0:50}"; do
+      what=$("build-fuzz/fuzz/${name}_fuzz" "$finding" 2>&1 | grep -m1 -o 'invariant broken: .*' || true)
+      echo "${what:-crash}"
+    done | sort | uniq -c | sed 's/^ *//' | paste -sd ';' -)
+    result="$findings finding(s): $broken"
+  fi
   echo "$name | runs ${runs:-?} | ${cov:-?} | corpus $corpus | $result"
 done
