@@ -9,13 +9,11 @@
 #include "base/failure.h"
 #include "config/read_configuration.h"
 #include "dosfs/dos_file_system.h"
+#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path directory = [] {
-    auto path = std::filesystem::temp_directory_path() / "zentab-configuration-fuzz";
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const zentab::fuzz::ScratchDirectory scratch("configuration");
+  const std::filesystem::path& directory = scratch.path();
   {
     std::ofstream out(directory / "ZENTAB2.CFG", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
