@@ -174,7 +174,7 @@ void commands(const ReadConfiguration& read, const DosFileSystem& fs,
   const TracedSetting* editor = lastSetting(read, "EDITOR:");
   Bytes editorCommand = read.settings.editorCommand;
   std::string from = "EDITOR: \"" + show(editorCommand) + "\"";
-  if (editorCommand.empty()) {
+  if (isBlankText(editorCommand)) {
     editorCommand = "vi";
     for (const char* variable : {"VISUAL", "EDITOR"}) {
       auto value = environment.get(variable);

@@ -29,6 +29,7 @@
 #include "commands/edit_record.h"
 #include "commands/edit_screen.h"
 #include "commands/working_copy.h"
+#include "console/ending_signals_held.h"
 #include "console/screen_frame.h"
 #include "dosfs/dos_name.h"
 #include "dosfs/host_errors.h"
@@ -213,14 +214,21 @@ bool Edit::prepareEditorText(Step& stopped) {
     pressAnyKey(program_);
     return true;
   }
-  if (int failed = replaceWholeFile(*working_, *text); failed != 0) {
+  // The record names the editor's encoding before the copy holds it: cut off between the two,
+  // CP932 bytes then fail to convert back, whereas text taken for CP932 would reach the reply.
+  EndingSignalsHeld held(console_);
+  EditRecord converted = record_;
+  converted.workingText = editEncodingName(wanted);
+  int failed = writeEditRecord(*working_, converted);
+  if (failed == 0) failed = replaceWholeFile(*working_, *text);
+  if (failed != 0) {
+    writeEditRecord(*working_, record_);
     stopped = stopWithoutCopyBack(sjis("作業用のコピーをエディタ用に書き換えられません: ") +
                                   hostErrorText(failed));
     return false;
   }
   textEncoding_ = wanted;
-  record_.workingText = editEncodingName(wanted);
-  writeEditRecord(*working_, record_);
+  record_ = converted;
   return true;
 }
 
@@ -348,6 +356,8 @@ Step Edit::run() {
   }
   // The copy back copies the working copy: it must hold the reply's CP932 by then.
   if (textEncoding_ != EditEncoding::Cp932) {
+    // The copy first, then its record: the other order has the same danger as above.
+    EndingSignalsHeld held(console_);
     if (int failed = replaceWholeFile(*working_, result); failed != 0) {
       return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") +
                                hostErrorText(failed));

@@ -7,7 +7,8 @@
 namespace zentab {
 
 Bytes editorFor(const Program& program) {
-  if (!program.settings.editorCommand.empty()) return program.settings.editorCommand;
+  // A blank setting is no editor: the line would start with the working copy's own name.
+  if (!isBlank(program.settings.editorCommand)) return program.settings.editorCommand;
   for (const char* variable : {"VISUAL", "EDITOR"}) {
     auto value = program.environment.get(variable);
     if (value && !value->empty()) return utf8ToCp932(*value).value_or(*value);

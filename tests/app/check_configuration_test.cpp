@@ -191,6 +191,10 @@ TEST(CheckConfiguration, AnEmptyEditorIsLookedUpAsTheEditWouldChooseIt) {
   EXPECT_TRUE(holds(out, "EDITOR: is empty, and the fallback vi: its program is not found")) << out;
   f.environment.set("VISUAL", "myedit --wait");
   EXPECT_EQ(f.check(body, out), 0) << out;
+  // Blanks alone are no editor either.
+  f.environment.unset("VISUAL");
+  EXPECT_EQ(f.check(replaced(kGood, "myedit", "  "), out), 1);
+  EXPECT_TRUE(holds(out, "EDITOR: is empty, and the fallback vi: its program is not found")) << out;
 }
 
 TEST(CheckConfiguration, AMissingFileIsOneError) {

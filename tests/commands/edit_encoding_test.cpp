@@ -162,5 +162,30 @@ TEST_F(EditEncoding, AResumedEditIsConvertedForTheEditorOnce) {
   EXPECT_EQ(response("ABC00001.TXT"), sj("#1 〜") + "\r\nadded\r\nadded\r\n");
 }
 
+// The state a kill between the record and the conversion for the editor can leave: the record
+// names UTF-8, the copy still holds CP932. Its bytes do not convert back, so none reach the reply.
+TEST_F(EditEncoding, ACopyCutOffBeforeItsConversionNeverReachesTheReply) {
+  const Bytes reply = sj("#1 〜") + "\r\n";
+  writeResponse("ABC00001.TXT", reply);
+  editor("printf 'added\\n' >> \"$1\"");
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
+  writeConfig(config);
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);
+  script("CP.SH", "cp \"$1\" \"$2\"");
+  Bytes record = h.dir.read("TMP/ABC00001.TXT.zentab-edit");
+  ASSERT_NE(record.find("text=CP932\n"), Bytes::npos) << record;
+  record.replace(record.find("text=CP932\n"), 11, "text=UTF-8\n");
+  h.dir.write("TMP/ABC00001.TXT.zentab-edit", record);
+
+  h.program.state = BrowseState{};
+  h.keys({kEnter, key("w"), kEnter, key("n"), kEnter, key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+  EXPECT_EQ(response("ABC00001.TXT"), reply);
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), reply + "added\r\nadded\n");
+}
+
 }  // namespace
 }  // namespace zentab::test

@@ -249,6 +249,7 @@ TEST_F(EditFile, AnEmptyTmpEditsAWorkingCopyInTheCurrentDirectory) {
 
 struct EditorCase {
   const char* what;
+  const char* setting;  // the EDITOR: value line
   bool visual;
   bool editor;
   const char* edited;  // what the chosen editor writes
@@ -259,7 +260,7 @@ class UsersEditor : public EditFile, public ::testing::WithParamInterface<Editor
 TEST_P(UsersEditor, AnEmptyEditorSettingEditsWithVisualThenEditorThenVi) {
   const EditorCase& c = GetParam();
   Config config;
-  config.editor = "";
+  config.editor = c.setting;
   writeConfig(config);
   script("VIS.SH", "printf 'visual\\r\\n' > \"$1\"");
   script("EDI.SH", "printf 'editor\\r\\n' > \"$1\"");
@@ -282,9 +283,10 @@ TEST_P(UsersEditor, AnEmptyEditorSettingEditsWithVisualThenEditorThenVi) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, UsersEditor,
-                         ::testing::Values(EditorCase{"visual", true, true, "visual"},
-                                           EditorCase{"editor", false, true, "editor"},
-                                           EditorCase{"vi", false, false, "vi"}),
+                         ::testing::Values(EditorCase{"visual", "", true, true, "visual"},
+                                           EditorCase{"editor", "", false, true, "editor"},
+                                           EditorCase{"vi", "", false, false, "vi"},
+                                           EditorCase{"blank", " \t ", true, true, "visual"}),
                          [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
