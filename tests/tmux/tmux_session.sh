@@ -8,7 +8,7 @@ fail() {
   echo "FAIL: $*" >&2
   if [[ -n ${TT_SOCKET:-} ]]; then
     echo "--- pane ---" >&2
-    tmux -L "$TT_SOCKET" capture-pane -p -t tt 2>/dev/null >&2
+    tmux -L "$TT_SOCKET" capture-pane -p -t tt >&2 2>/dev/null
   fi
   exit 1
 }
