@@ -145,6 +145,15 @@ Edit::Found Edit::lookForPendingEdit(Step& stopped) {
       record_ = *record;
       return Found::Resume;
     }
+    // Starting again must not cost the earlier edit: a key pressed by mistake would.
+    auto kept = setAside(*existing);
+    if (!kept) {
+      stopped = sameFile(sjis("書き戻していない前回の編集が ") + shownPath(*existing) +
+                         sjis(" にあり、よけられないので、編集を始めません。"));
+      return Found::Stop;
+    }
+    removeEditRecord(*existing);
+    sayLine(console_, sjis("前回の編集は ") + shownPath(*kept) + sjis(" に移しました。"));
     return Found::None;
   }
   // Made from another text (or another reply of that name): never offered, never overwritten.

@@ -83,6 +83,10 @@ TEST_P(ResumeQuestion, WAgainOffersTheEditThatWasNotCopiedBack) {
   for (int i = 0; i < GetParam().added; ++i) expected += "added\r\n";
   EXPECT_EQ(response("ABC00001.TXT"), expected);
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  // Started again from the reply, the earlier edit is set aside, not overwritten.
+  if (GetParam().added == 1) {
+    EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT.kept"), kOld + "added\r\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ResumeQuestion,

@@ -76,10 +76,12 @@ else
 fi
 
 # In tmux: output into a file is refused; then -C from another directory, in the C locale or
-# in one that is not installed: the reply's Japanese text shows, and the editor gets LC_CTYPE.
+# in one that is not installed: the reply's Japanese text shows, the editor gets LC_CTYPE, and
+# the wave dash and minus sign it types in UTF-8 reach the reply as CP932 0x8160 and 0x817C.
 require_tmux
 cat >"$scratch/editor.sh" <<'EDITOR'
 #!/bin/sh
+printf '\346\263\242\343\200\234\347\267\232\342\210\222\n' >>"$1"
 printf '%s\n' "${LC_CTYPE-unset}" >"$(dirname "$0")/editor-locale"
 EDITOR
 chmod +x "$scratch/editor.sh"
@@ -111,6 +113,9 @@ RUN
   tt_wait 10 "$1: the editor" test -s "$scratch/editor-locale"
   [[ $(cat "$scratch/editor-locale") == C.UTF-8 ]] ||
     fail "$1: the editor's LC_CTYPE: $(cat "$scratch/editor-locale")"
+  # 波〜線− in CP932, with CR LF.
+  tt_wait 10 "$1: the edit in the reply" \
+    env LC_ALL=C grep -qF $'\x94\x67\x81\x60\x90\xFC\x81\x7C\r' "$scratch/demo/REPLY/ABC00001.UP"
   tt_cleanup
   TT_SOCKET= TT_DIR=
 }
