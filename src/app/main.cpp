@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/check_configuration.h"
@@ -44,10 +45,17 @@ int runScreens(Environment& environment, const LocaleChoice& locale) {
     std::cerr << "zentab: " << problem << "; ZENTAB's screens need one (see zentab --help)\n";
     return 1;
   }
+  std::error_code gone;
+  std::filesystem::path start = std::filesystem::current_path(gone);
+  if (gone) {
+    std::cerr << "zentab: the current directory cannot be read (" << gone.message()
+              << "); start ZENTAB in the directory that holds ZENTAB2.CFG\n";
+    return 1;
+  }
   applyLocale(locale, environment);
   TerminalDevice device;
   Console console(device);
-  DosFileSystem fs(environment, std::filesystem::current_path());
+  DosFileSystem fs(environment, start);
   CommandShell shell(console, fs, environment);
   Program program(console, fs, shell, environment);
   return runProgram(program);

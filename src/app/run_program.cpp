@@ -1,6 +1,10 @@
 // The step loop: every screen and command names its successor, and this is the one place
 // that hands control on. It is also the one place where a Failure is caught.
 #include "app/main_flow.h"
+
+#include <new>
+
+#include "base/sjis.h"
 #include "browse/list_screen.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
@@ -43,6 +47,11 @@ int runProgram(Program& program) {
     return 0;
   } catch (const Failure& failure) {
     stopWithError(program, failure);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Storage that ran out where no step expected it is still the program's own failure, with
+    // its report, not a crash.
+    stopWithError(program, Failure(err::kTextSpace, sjis("メモリを確保するとき")));
     return 1;
   }
 }

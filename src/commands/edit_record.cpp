@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <system_error>
 
 #include "base/sjis.h"
@@ -89,7 +90,14 @@ std::optional<Bytes> readWholeFile(const fs::path& path, int& error) {
       return std::nullopt;
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+    try {
+      bytes.append(buffer, static_cast<size_t>(got));
+    } catch (const std::bad_alloc&) {
+      // A working copy larger than memory is the program's "text storage used up".
+      close(fd);
+      error = ENOMEM;
+      return std::nullopt;
+    }
   }
   close(fd);
   error = 0;

@@ -122,4 +122,22 @@ RUN
 
 locale_case "no locale set" ""
 locale_case "a locale that is not installed" "export LANG=xx_NOWHERE.UTF-8"
+# A start directory that has been removed: one line on stderr and status 1, not a crash.
+tt_start "sleep 600"
+trap 'tt_cleanup; rm -rf "$scratch"' EXIT
+mkdir "$scratch/gone"
+cat >"$TT_DIR/run.sh" <<RUN
+cd '$scratch/gone' && rmdir '$scratch/gone'
+'$zentab' 2>'$err'
+echo \$? >'$TT_DIR/gone-status'
+exec sleep 600
+RUN
+tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+tt_wait 10 "the end in a removed directory" test -s "$TT_DIR/gone-status"
+[[ $(cat "$TT_DIR/gone-status") == 1 ]] || fail "removed directory: status $(cat "$TT_DIR/gone-status")"
+[[ $(wc -l <"$err") == 1 ]] || fail "removed directory: stderr is not one line: $(cat "$err")"
+grep -qF 'the current directory cannot be read' "$err" || fail "removed directory: $(cat "$err")"
+tt_cleanup
+TT_SOCKET= TT_DIR=
+
 echo "PASS: command line"
