@@ -38,10 +38,6 @@ Bytes lowerAscii(std::string_view text) {
   return lower;
 }
 
-bool holdsWildcard(std::string_view text) {
-  return zentab::holdsWildcard(text);
-}
-
 void checkRules(const Bytes& name, const Bytes& pattern) {
   zentab::DosName parts = zentab::splitDosName(name);
   if (zentab::isValidDosName(name)) {
@@ -52,7 +48,7 @@ void checkRules(const Bytes& name, const Bytes& pattern) {
     require(zentab::matchesPattern(name, zentab::splitDosName(lowerAscii(name))),
             "matching ignores the name's case");
     require(zentab::renameTarget(parts, "*.*") == name, "*.* keeps the name");
-    if (zentab::isValidDosName(pattern) && !holdsWildcard(pattern)) {
+    if (zentab::isValidDosName(pattern) && !zentab::holdsWildcard(pattern)) {
       require(zentab::renameTarget(parts, pattern) == pattern,
               "a target without wildcards is the new name");
     }

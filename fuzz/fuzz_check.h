@@ -34,7 +34,7 @@ inline void require(bool condition, const char* what, std::string_view on = {}) 
 }
 
 // A directory of the target's own for the files it writes, on tmpfs where there is one (the
-// writers sync their files), removed when the fuzzer ends normally.
+// writers sync their files), removed when the fuzzer ends normally and by the next one when not.
 class ScratchDirectory {
  public:
   explicit ScratchDirectory(const char* name) {
@@ -43,7 +43,17 @@ class ScratchDirectory {
     if (!std::filesystem::is_directory(base, error) || access(base.c_str(), W_OK) != 0) {
       base = std::filesystem::temp_directory_path();
     }
-    path_ = base / (std::string("zentab-") + name + "-fuzz-" + std::to_string(getpid()));
+    const std::string prefix = std::string("zentab-") + name + "-fuzz-";
+    // A target that broke an invariant ended without its clean-up: take away what the
+    // processes that are gone left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+      std::string entryName = entry.path().filename().string();
+      if (entryName.starts_with(prefix) &&
+          !std::filesystem::exists("/proc/" + entryName.substr(prefix.size()), error)) {
+        std::filesystem::remove_all(entry.path(), error);
+      }
+    }
+    path_ = base / (prefix + std::to_string(getpid()));
     std::filesystem::create_directories(path_);
   }
   ~ScratchDirectory() {
