@@ -19,7 +19,7 @@ bool isControl(wchar_t glyph) {
   return glyph < 0x20 || (glyph >= 0x7F && glyph <= 0x9F) || glyph == 0x2028 || glyph == 0x2029;
 }
 
-void check(const zentab::ShownScreen& shown, const ScreenModel& model) {
+void check(zentab::ShownScreen& shown, const ScreenModel& model) {
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     zentab::ShownRow cells = shown.row(model, row);
     int columns = 0;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const zentab::ShownScreen shown;
+  static zentab::ShownScreen shown;
   FuzzedDataProvider input(data, size);
   ScreenModel model;
   zentab::fuzz::runScreenScript(input, model, [](const ScreenModel&) {});

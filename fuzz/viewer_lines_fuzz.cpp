@@ -1,6 +1,6 @@
 // The viewer's line store and its pages, on any reply. The store holds the reply's lines as
 // the text conventions make them (CR ends a line and takes a LF after it, NULs are dropped,
-// Ctrl-Z ends the text), each cut to the line limit, then the end marker. Turning pages with
+// Ctrl-Z ends the text), each whole, then the end marker. Turning pages with
 // any keys keeps the page between the first and the last, and the last page holds the last
 // line; a move to another file opens a listed one.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -35,7 +35,7 @@ std::vector<Bytes> expectedLines(std::string_view text) {
   bool open = false;
   for (size_t at = 0; at < kept.size(); ++at) {
     if (kept[at] == '\r') {
-      lines.push_back(line.substr(0, zentab::kMessageLineLimit));
+      lines.push_back(line);
       line.clear();
       open = false;
       if (at + 1 < kept.size() && kept[at + 1] == '\n') ++at;
@@ -44,7 +44,7 @@ std::vector<Bytes> expectedLines(std::string_view text) {
       open = true;
     }
   }
-  if (open) lines.push_back(line.substr(0, zentab::kMessageLineLimit));
+  if (open) lines.push_back(line);
   return lines;
 }
 
@@ -89,7 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       step = zentab::openCurrentFile(program);
       std::vector<Bytes> expected = expectedLines(replies[static_cast<size_t>(state.current)]);
       expected.emplace_back(zentab::kEndMarker);
-      require(program.messageLines == expected, "the store holds the reply's lines and the end");
+      std::vector<Bytes> stored;
+      for (size_t i = 0; i <= program.messageLines.count(); ++i) {
+        stored.emplace_back(program.messageLines.line(i));
+      }
+      require(stored == expected, "the store holds the reply's lines and the end");
       size_t kept = expected.size() - 1;
       size_t last = static_cast<size_t>(state.lastViewPage);
       require(kept == 0 ? last == 0
