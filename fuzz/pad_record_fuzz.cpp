@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,13 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path replyPath = directory / "REPLY.TXT";
   const fs::path padPath = directory / "UPLOAD.PAD";
   std::ofstream(replyPath, std::ios::binary | std::ios::trunc) << reply;
+  std::optional<std::size_t> cut;
   {
     zentab::TextReader response(replyPath);
     zentab::AtomicFileWriter pad(padPath);
-    zentab::writePadRecord(response, pad, address);
-    pad.commit();
+    cut = zentab::writePadRecord(response, pad, address);
+    if (!cut) pad.commit();
   }
-  Bytes record = readAll(padPath);
 
   // What the record must hold, from the reply's own lines.
   zentab::TextReader lines(replyPath);
@@ -99,9 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes expected = "*WR\r\n" + address.boardName + "." + address.subBoard + "," +
                    zentab::numberText(firstLine) + "\r\n";
   if (firstLine.find('#') != Bytes::npos) expected += firstLine + "\r\n";
-  while (!lines.atEnd()) expected += lines.readLine() + "\r\n";
+  std::size_t number = 1;
+  std::optional<std::size_t> firstEnd;
+  if (firstLine.find('#') != Bytes::npos && firstLine == "..") firstEnd = number;
+  while (!lines.atEnd()) {
+    Bytes line = lines.readLine();
+    ++number;
+    if (line == ".." && !firstEnd) firstEnd = number;
+    expected += line + "\r\n";
+  }
   expected += "..\r\n";
 
+  // A text line of two periods alone would end the record early for the uploading program:
+  // the writer must name the first one, and such a record is never committed.
+  require(cut == firstEnd, "the first text line that is \"..\" alone is named, and only it");
+  if (cut) return 0;
+  Bytes record = readAll(padPath);
   require(record.starts_with("*WR\r\n"), "a record starts with *WR");
   require(record.ends_with("\r\n..\r\n"), "a record ends with ..");
   require(record == expected, "a record holds the address and the reply's lines");
