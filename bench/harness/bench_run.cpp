@@ -1,7 +1,10 @@
 // bench/run's driver: runs ZENTAB and its peers on pseudo-terminals, alternating them key by
 // key or run by run, and prints one table of medians, ratios and goals.
 //
-//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--out FILE]
+//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--out FILE] [--only GROUPS]
+//
+// --only takes a comma-separated list of keys, idle, pad, start-up, big-files, demo: a faster
+// way to repeat the rows one change is about.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -50,8 +53,22 @@ struct Options {
   int cpuKeys = 1000;   // for CPU per key
   int traceKeys = 200;  // under strace
   int idleSeconds = 20;
-  int runs = 5;  // PAD, start-up, big files
+  int runs = 5;                   // PAD, start-up, big files
+  std::vector<std::string> only;  // empty: every group
+
+  bool wants(const std::string& group) const {
+    return only.empty() || std::find(only.begin(), only.end(), group) != only.end();
+  }
 };
+
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (!item.empty()) items.push_back(item);
+  }
+  return items;
+}
 
 struct Peers {
   std::string less, strace, cat, head, sync, sh;
@@ -530,6 +547,7 @@ void Bench::demoMemory(std::vector<Row>& rows) {
 std::vector<Row> Bench::run() {
   std::vector<Row> rows;
   auto step = [&](const char* what, void (Bench::*figure)(std::vector<Row>&)) {
+    if (!o_.wants(what)) return;
     std::int64_t began = steadyNs();
     (this->*figure)(rows);
     std::fprintf(stderr, "bench: %s, %.1f s\n", what,
@@ -537,11 +555,13 @@ std::vector<Row> Bench::run() {
   };
   step("keys", &Bench::keyFigures);
   step("idle", &Bench::idleFigures);
-  step("PAD", &Bench::padFigure);
+  step("pad", &Bench::padFigure);
   step("start-up", &Bench::startUpFigures);
-  step("big files", &Bench::bigFileFigures);
+  step("big-files", &Bench::bigFileFigures);
   step("demo", &Bench::demoMemory);
 
+  // The bytes come from the key and idle figures.
+  if (!o_.wants("keys") || !o_.wants("idle")) return rows;
   auto one = [](double value) { return summarize({value}); };
   std::optional<Summary> full;
   if (fullRepaintBytes_ > 0) full = one(static_cast<double>(fullRepaintBytes_));
@@ -564,7 +584,8 @@ std::vector<Row> Bench::run() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--out FILE]\n");
+               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--out FILE]"
+               " [--only keys,idle,pad,start-up,big-files,demo]\n");
   return 2;
 }
 
@@ -586,6 +607,16 @@ int main(int argc, char** argv) {
       options.demo = value();
     } else if (arg == "--out") {
       options.out = value();
+    } else if (arg == "--only") {
+      options.only = splitList(value());
+      for (const auto& group : options.only) {
+        static const char* const kGroups[] = {"keys",     "idle",      "pad",
+                                              "start-up", "big-files", "demo"};
+        if (std::none_of(std::begin(kGroups), std::end(kGroups),
+                         [&](const char* known) { return group == known; })) {
+          return usage();
+        }
+      }
     } else if (arg == "--quick") {
       options.quick = true;
     } else {
@@ -612,7 +643,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     std::fprintf(stderr, "bench: laying out the fixtures\n");
-    fixtures = layFixtures(options.demo, true);
+    fixtures = layFixtures(options.demo, options.wants("start-up"));
     Bench bench(options, fixtures, peers);
     std::string table = renderTable(bench.run());
     std::cout << table << std::flush;
