@@ -175,6 +175,19 @@ struct TextReader::State {
     }
   }
 
+  std::optional<std::string_view> nextWholeLine() {
+    if (position >= filled) return std::nullopt;
+    const size_t begin = position;
+    const size_t stop = nextSpecial();
+    const void* found = std::memchr(buffer.get() + begin, kCarriageReturn, stop - begin);
+    if (found == nullptr) return std::nullopt;
+    const auto end = static_cast<size_t>(static_cast<const char*>(found) - buffer.get());
+    // Whether a LF follows is known only before the next NUL or the buffer's end.
+    if (end + 1 >= stop) return std::nullopt;
+    position = end + (buffer[end + 1] == kLineFeed ? 2 : 1);
+    return std::string_view(buffer.get() + begin, end - begin);
+  }
+
   // Lines that already end in CR LF, hold no NUL and lie whole in the buffer go out as they
   // stand, many at a time; every other line takes the way of readLine and writeLine.
   CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
@@ -242,6 +255,10 @@ Bytes TextReader::readLine(size_t limit) {
 
 void TextReader::appendLine(Bytes& text) {
   state_->readLine(text, static_cast<size_t>(-1));
+}
+
+std::optional<std::string_view> TextReader::nextWholeLine() {
+  return state_->nextWholeLine();
 }
 
 CopiedLines TextReader::copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
