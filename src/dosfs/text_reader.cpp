@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -33,6 +38,126 @@ Bytes noteFor(const Bytes& name, const char* act) {
 
 Bytes displayName(const std::filesystem::path& hostPath) {
   return utf8ToCp932(hostPath.string()).value_or(hostPath.string());
+}
+
+// Finds the bytes that end a run of plain lines (CR, NUL, Ctrl-Z) in one pass: one bit mask
+// per 64 bytes, then a few instructions a line, where a search call per line costs more than
+// the line.
+class LineBreaks {
+ public:
+  LineBreaks(const char* base, size_t end) : base_(base), end_(end) {}
+
+  // The first CR, NUL or Ctrl-Z at or after `from`, or the end.
+  size_t next(size_t from) {
+    while (from < end_) {
+      const size_t window = from & ~size_t{63};
+      if (window != window_) {
+        window_ = window;
+        mask_ = maskAt(window);
+      }
+      const std::uint64_t bits = mask_ & (~std::uint64_t{0} << (from - window));
+      if (bits != 0) return std::min(end_, window + static_cast<size_t>(__builtin_ctzll(bits)));
+      from = window + 64;
+    }
+    return end_;
+  }
+
+ private:
+  std::uint64_t maskAt(size_t window) const {
+    std::uint64_t mask = 0;
+    if (window + 64 > end_) {
+      for (size_t i = window; i < end_; ++i) {
+        if (breaks(base_[i])) mask |= std::uint64_t{1} << (i - window);
+      }
+      return mask;
+    }
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i endOfText = _mm_set1_epi8(kEndOfText);
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(base_ + window + 16 * part));
+      const __m128i found =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                       _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, endOfText)));
+      const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(found));
+      mask |= std::uint64_t{bits} << (16 * part);
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) {
+      if (breaks(base_[window + i])) mask |= std::uint64_t{1} << i;
+    }
+#endif
+    return mask;
+  }
+
+  static bool breaks(char byte) {
+    return byte == kCarriageReturn || byte == '\0' || byte == kEndOfText;
+  }
+
+  const char* base_;
+  size_t end_;
+  size_t window_ = static_cast<size_t>(-1);
+  std::uint64_t mask_ = 0;
+};
+
+#if defined(__SSE2__)
+std::uint64_t bytesEqual(const char* window, char byte) {
+  const __m128i wanted = _mm_set1_epi8(byte);
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * part));
+    const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    mask |= std::uint64_t{bits} << (16 * part);
+  }
+  return mask;
+}
+#endif
+
+// Without a popcount instruction in the baseline, the compiler would call a library function.
+size_t bitsSet(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+}
+
+struct PlainLines {
+  size_t lines = 0;
+  size_t end = 0;  // just past the last one's CR LF
+};
+
+// Lines from `at` (a line start) on, taken 64 bytes at a time while the bytes hold no NUL or
+// Ctrl-Z, every CR is followed by LF and no line has the stop line's length: such lines go
+// out as they stand and need only be counted. A line of that length ends at a CR whose
+// previous CR lies `stopLength` + 2 bytes before it.
+PlainLines plainLines(const char* base, size_t at, size_t stop, size_t stopLength) {
+  PlainLines plain{0, at};
+#if defined(__SSE2__)
+  const unsigned distance = static_cast<unsigned>(stopLength) + 2;
+  if (distance >= 64) return plain;
+  std::uint64_t previous = std::uint64_t{1} << 62;  // the line end just before `at`
+  for (size_t window = at; window + 64 < stop; window += 64) {
+    const char* bytes = base + window;
+    if ((bytesEqual(bytes, '\0') | bytesEqual(bytes, kEndOfText)) != 0) break;
+    const std::uint64_t returns = bytesEqual(bytes, kCarriageReturn);
+    const std::uint64_t feedAfter =
+        (bytesEqual(bytes, kLineFeed) >> 1) | (std::uint64_t{bytes[64] == kLineFeed} << 63);
+    if ((returns & ~feedAfter) != 0) break;
+    if ((returns & ((returns << distance) | (previous >> (64 - distance)))) != 0) break;
+    if (returns != 0) {
+      plain.lines += bitsSet(returns);
+      plain.end = window + static_cast<size_t>(63 - __builtin_clzll(returns)) + 2;
+    }
+    previous = returns;
+  }
+#else
+  (void)base;
+  (void)stop;
+  (void)stopLength;
+#endif
+  return plain;
 }
 
 }  // namespace
@@ -193,15 +318,20 @@ struct TextReader::State {
   CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
     CopiedLines copied;
     while (peek() >= 0) {
-      const size_t stop = nextSpecial();
+      const size_t stop = filled;
       const char* const base = buffer.get();
       size_t runStart = position;
       size_t at = position;
       bool stopped = false;
+      LineBreaks breaks(base, stop);
       while (at < stop) {
-        const void* found = std::memchr(base + at, kCarriageReturn, stop - at);
-        if (found == nullptr) break;
-        size_t end = static_cast<size_t>(static_cast<const char*>(found) - base);
+        if (const PlainLines plain = plainLines(base, at, stop, stopLine.size()); plain.lines > 0) {
+          copied.lines += plain.lines;
+          at = plain.end;
+          continue;
+        }
+        const size_t end = breaks.next(at);
+        if (end == stop || base[end] != kCarriageReturn) break;
         if (end + 1 >= stop || base[end + 1] != kLineFeed) break;
         if (std::string_view(base + at, end - at) == stopLine) {
           stopped = true;

@@ -187,6 +187,28 @@ TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadForMixedBytes) {
   }
 }
 
+TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadWithOneOddPieceAnywhere) {
+  // Plain lines of many lengths are copied many at a time; the piece that must stop that
+  // (a lone CR, a NUL, a Ctrl-Z, the stop line, a line as long as the stop line) is put at
+  // every offset of the stretch, so that it meets every position of the copier's steps.
+  Bytes plain;
+  for (size_t length = 0; plain.size() < 400; length = (length + 7) % 23) {
+    plain += Bytes(length, 'a' + length % 26) + "\r\n";
+  }
+  const Bytes pieces[] = {"\r", "\r\r\n", "\0"s, "\x1A", "\r\n..\r\n", "\r\nzz\r\n", "\n"};
+  for (const Bytes& piece : pieces) {
+    for (size_t at = 0; at <= 200; ++at) {
+      const Bytes body = plain.substr(0, at) + piece + plain.substr(at) + "tail\r\n";
+      dir.write("IN.TXT", body);
+      Copy expected = lineByLine(fs);
+      Copy copy = copyOf(fs, dir);
+      ASSERT_EQ(copy.output, expected.output) << testing::PrintToString(piece) << " at " << at;
+      ASSERT_EQ(copy.copied.lines, expected.copied.lines) << testing::PrintToString(piece) << at;
+      ASSERT_EQ(copy.copied.stopped, expected.copied.stopped);
+    }
+  }
+}
+
 TEST_F(TextReaderTest, WholeLinesTakenFromTheBufferMatchTheLinesRead) {
   std::vector<Bytes> bodies = mixedBodies();
   // A CR as the block's last byte: whether a LF follows is in the next block.
