@@ -102,64 +102,6 @@ class LineBreaks {
   std::uint64_t mask_ = 0;
 };
 
-#if defined(__SSE2__)
-std::uint64_t bytesEqual(const char* window, char byte) {
-  const __m128i wanted = _mm_set1_epi8(byte);
-  std::uint64_t mask = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * part));
-    const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    mask |= std::uint64_t{bits} << (16 * part);
-  }
-  return mask;
-}
-#endif
-
-// Without a popcount instruction in the baseline, the compiler would call a library function.
-size_t bitsSet(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
-}
-
-struct PlainLines {
-  size_t lines = 0;
-  size_t end = 0;  // just past the last one's CR LF
-};
-
-// Lines from `at` (a line start) on, taken 64 bytes at a time while the bytes hold no NUL or
-// Ctrl-Z, every CR is followed by LF and no line has the stop line's length: such lines go
-// out as they stand and need only be counted. A line of that length ends at a CR whose
-// previous CR lies `stopLength` + 2 bytes before it.
-PlainLines plainLines(const char* base, size_t at, size_t stop, size_t stopLength) {
-  PlainLines plain{0, at};
-#if defined(__SSE2__)
-  const unsigned distance = static_cast<unsigned>(stopLength) + 2;
-  if (distance >= 64) return plain;
-  std::uint64_t previous = std::uint64_t{1} << 62;  // the line end just before `at`
-  for (size_t window = at; window + 64 < stop; window += 64) {
-    const char* bytes = base + window;
-    if ((bytesEqual(bytes, '\0') | bytesEqual(bytes, kEndOfText)) != 0) break;
-    const std::uint64_t returns = bytesEqual(bytes, kCarriageReturn);
-    const std::uint64_t feedAfter =
-        (bytesEqual(bytes, kLineFeed) >> 1) | (std::uint64_t{bytes[64] == kLineFeed} << 63);
-    if ((returns & ~feedAfter) != 0) break;
-    if ((returns & ((returns << distance) | (previous >> (64 - distance)))) != 0) break;
-    if (returns != 0) {
-      plain.lines += bitsSet(returns);
-      plain.end = window + static_cast<size_t>(63 - __builtin_clzll(returns)) + 2;
-    }
-    previous = returns;
-  }
-#else
-  (void)base;
-  (void)stop;
-  (void)stopLength;
-#endif
-  return plain;
-}
-
 }  // namespace
 
 struct TextReader::State {
@@ -325,11 +267,6 @@ struct TextReader::State {
       bool stopped = false;
       LineBreaks breaks(base, stop);
       while (at < stop) {
-        if (const PlainLines plain = plainLines(base, at, stop, stopLine.size()); plain.lines > 0) {
-          copied.lines += plain.lines;
-          at = plain.end;
-          continue;
-        }
         const size_t end = breaks.next(at);
         if (end == stop || base[end] != kCarriageReturn) break;
         if (end + 1 >= stop || base[end + 1] != kLineFeed) break;

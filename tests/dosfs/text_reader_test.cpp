@@ -188,9 +188,9 @@ TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadForMixedBytes) {
 }
 
 TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadWithOneOddPieceAnywhere) {
-  // Plain lines of many lengths are copied many at a time; the piece that must stop that
-  // (a lone CR, a NUL, a Ctrl-Z, the stop line, a line as long as the stop line) is put at
-  // every offset of the stretch, so that it meets every position of the copier's steps.
+  // Plain lines of many lengths go out as they stand; a piece that needs care (a lone CR, a
+  // NUL, a Ctrl-Z, the stop line, a line as long as it) is put at every offset of the
+  // stretch, so that it meets every position of the 64-byte steps that find line ends.
   Bytes plain;
   for (size_t length = 0; plain.size() < 400; length = (length + 7) % 23) {
     plain += Bytes(length, 'a' + length % 26) + "\r\n";
