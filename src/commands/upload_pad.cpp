@@ -6,11 +6,15 @@
 // A reply line that is exactly ".." would end its record for the uploading program, which
 // would take the rest of the reply for something else. Such a line stops the command before
 // the old PAD file is touched and shows the user where it is, so that it can be mended.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "base/failure.h"
 #include "base/sjis.h"
@@ -49,6 +53,28 @@ struct CutLine {
   std::size_t line;    // in the reply, from 1
 };
 
+// The system lets go of a replaced file's pages when its last reference goes, which for a
+// PAD of many megabytes takes milliseconds inside the rename. Held open across the rename,
+// the old file is let go by a thread of its own while the list is built and shown.
+class OldPadRelease {
+ public:
+  explicit OldPadRelease(const std::optional<std::filesystem::path>& path)
+      : fd_(path ? ::open(path->c_str(), O_PATH | O_CLOEXEC) : -1) {}
+  ~OldPadRelease() {
+    if (fd_ < 0) return;
+    try {
+      std::thread([fd = fd_] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+      ::close(fd_);
+    }
+  }
+  OldPadRelease(const OldPadRelease&) = delete;
+  OldPadRelease& operator=(const OldPadRelease&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Writes the PAD file and puts it in place; a cut line leaves the old one as it was. An ending
 // signal waits until the new file is in place or the temporary one is gone.
 std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
@@ -64,6 +90,7 @@ std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
       }
     }
   }
+  OldPadRelease old(program.fs.findHostPath(padPath));
   pad.commit();
   return std::nullopt;
 }

@@ -6,9 +6,13 @@
 // start again at the last one. The look ahead follows the cursor's row without drawing.
 #include "console/scroll_skip.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "base/bytes.h"
 
@@ -18,12 +22,35 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kMaxHeight = 25;
 
-// Whether the 8 bytes are all printable ASCII (0x20 to 0x7F), each one column wide.
-bool plainAscii8(const char* bytes) {
-  std::uint64_t x;
-  std::memcpy(&x, bytes, sizeof x);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-  return (x & kHighBits) == 0 && ((x - kOnes * 0x20) & ~x & kHighBits) == 0;
+// How many bytes from `bytes` on are printable ASCII (0x20 to 0x7F), each one column wide.
+// Seen as signed, exactly those bytes are above 0x1F.
+std::size_t plainRun(const char* bytes, std::size_t size) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i controls = _mm_set1_epi8(0x1F);
+  auto plainMask = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(v, controls)));
+  };
+  while (n + 64 <= size) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n + 48));
+    const __m128i all =
+        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi8(a, controls), _mm_cmpgt_epi8(b, controls)),
+                      _mm_and_si128(_mm_cmpgt_epi8(c, controls), _mm_cmpgt_epi8(d, controls)));
+    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    n += 64;
+  }
+  while (n + 16 <= size) {
+    const unsigned others = ~plainMask(n) & 0xFFFFu;
+    if (others != 0) return n + static_cast<std::size_t>(__builtin_ctz(others));
+    n += 16;
+  }
+#endif
+  while (n<size&& static_cast<signed char>(bytes[n])> 0x1F) ++n;
+  return n;
 }
 
 bool isTabStop(int column) {
@@ -84,18 +111,25 @@ ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, i
   };
   while (i < size) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x80 && col <= kColumns - 7) {
-      // Plain ASCII up to the edge needs no look at each byte.
-      const auto room = static_cast<std::size_t>(kColumns + 1 - col);
-      std::size_t plain = 0;
-      while (plain + 8 <= room && i + plain + 8 <= size && plainAscii8(text.data() + i + plain)) {
-        plain += 8;
+    if (byte >= 0x20 && byte < 0x80) {
+      // A run of one-column bytes: a byte written past the edge makes a line end first, so
+      // the line ends come every 80 bytes from the first one that meets the edge, and only
+      // the last of them can matter to the ring.
+      const std::size_t run = plainRun(text.data() + i, size - i);
+      const auto toEdge = static_cast<std::size_t>(std::max(0, kColumns + 1 - col));
+      if (run <= toEdge) {
+        col += static_cast<int>(run);
+      } else {
+        const std::size_t ends = (run - toEdge - 1) / kColumns + 1;
+        const std::size_t consumed = std::min(ends, static_cast<std::size_t>(above));
+        above -= static_cast<int>(consumed);
+        const std::size_t firstAdded =
+            std::max(consumed, ends > static_cast<std::size_t>(height) ? ends - height : 0);
+        for (std::size_t e = firstAdded; e < ends; ++e) ring.add(i + toEdge + e * kColumns, beeps);
+        col = 1 + static_cast<int>(run - (toEdge + (ends - 1) * kColumns));
       }
-      if (plain > 0) {
-        i += plain;
-        col += static_cast<int>(plain);
-        continue;
-      }
+      i += run;
+      continue;
     }
     if (byte >= 0x20) {
       if (isLeadByte(byte) && i + 1 < size) {

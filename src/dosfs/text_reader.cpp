@@ -4,8 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -34,6 +39,68 @@ Bytes noteFor(const Bytes& name, const char* act) {
 Bytes displayName(const std::filesystem::path& hostPath) {
   return utf8ToCp932(hostPath.string()).value_or(hostPath.string());
 }
+
+// Finds the bytes that end a run of plain lines (CR, NUL, Ctrl-Z) in one pass: one bit mask
+// per 64 bytes, then a few instructions a line, where a search call per line costs more than
+// the line.
+class LineBreaks {
+ public:
+  LineBreaks(const char* base, size_t end) : base_(base), end_(end) {}
+
+  // The first CR, NUL or Ctrl-Z at or after `from`, or the end.
+  size_t next(size_t from) {
+    while (from < end_) {
+      const size_t window = from & ~size_t{63};
+      if (window != window_) {
+        window_ = window;
+        mask_ = maskAt(window);
+      }
+      const std::uint64_t bits = mask_ & (~std::uint64_t{0} << (from - window));
+      if (bits != 0) return std::min(end_, window + static_cast<size_t>(__builtin_ctzll(bits)));
+      from = window + 64;
+    }
+    return end_;
+  }
+
+ private:
+  std::uint64_t maskAt(size_t window) const {
+    std::uint64_t mask = 0;
+    if (window + 64 > end_) {
+      for (size_t i = window; i < end_; ++i) {
+        if (breaks(base_[i])) mask |= std::uint64_t{1} << (i - window);
+      }
+      return mask;
+    }
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i endOfText = _mm_set1_epi8(kEndOfText);
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(base_ + window + 16 * part));
+      const __m128i found =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                       _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, endOfText)));
+      const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(found));
+      mask |= std::uint64_t{bits} << (16 * part);
+    }
+#else
+    for (size_t i = 0; i < 64; ++i) {
+      if (breaks(base_[window + i])) mask |= std::uint64_t{1} << i;
+    }
+#endif
+    return mask;
+  }
+
+  static bool breaks(char byte) {
+    return byte == kCarriageReturn || byte == '\0' || byte == kEndOfText;
+  }
+
+  const char* base_;
+  size_t end_;
+  size_t window_ = static_cast<size_t>(-1);
+  std::uint64_t mask_ = 0;
+};
 
 }  // namespace
 
@@ -175,20 +242,33 @@ struct TextReader::State {
     }
   }
 
+  std::optional<std::string_view> nextWholeLine() {
+    if (position >= filled) return std::nullopt;
+    const size_t begin = position;
+    const size_t stop = nextSpecial();
+    const void* found = std::memchr(buffer.get() + begin, kCarriageReturn, stop - begin);
+    if (found == nullptr) return std::nullopt;
+    const auto end = static_cast<size_t>(static_cast<const char*>(found) - buffer.get());
+    // Whether a LF follows is known only before the next NUL or the buffer's end.
+    if (end + 1 >= stop) return std::nullopt;
+    position = end + (buffer[end + 1] == kLineFeed ? 2 : 1);
+    return std::string_view(buffer.get() + begin, end - begin);
+  }
+
   // Lines that already end in CR LF, hold no NUL and lie whole in the buffer go out as they
   // stand, many at a time; every other line takes the way of readLine and writeLine.
   CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
     CopiedLines copied;
     while (peek() >= 0) {
-      const size_t stop = nextSpecial();
+      const size_t stop = filled;
       const char* const base = buffer.get();
       size_t runStart = position;
       size_t at = position;
       bool stopped = false;
+      LineBreaks breaks(base, stop);
       while (at < stop) {
-        const void* found = std::memchr(base + at, kCarriageReturn, stop - at);
-        if (found == nullptr) break;
-        size_t end = static_cast<size_t>(static_cast<const char*>(found) - base);
+        const size_t end = breaks.next(at);
+        if (end == stop || base[end] != kCarriageReturn) break;
         if (end + 1 >= stop || base[end + 1] != kLineFeed) break;
         if (std::string_view(base + at, end - at) == stopLine) {
           stopped = true;
@@ -242,6 +322,10 @@ Bytes TextReader::readLine(size_t limit) {
 
 void TextReader::appendLine(Bytes& text) {
   state_->readLine(text, static_cast<size_t>(-1));
+}
+
+std::optional<std::string_view> TextReader::nextWholeLine() {
+  return state_->nextWholeLine();
 }
 
 CopiedLines TextReader::copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -37,6 +38,10 @@ class TextReader {
   Bytes readLine(size_t limit = static_cast<size_t>(-1));
   // The same, appended to `text`: a store of many lines grows one buffer.
   void appendLine(Bytes& text);
+  // The next line, when it lies whole in the read buffer, holds no NUL and its line end is
+  // known: its bytes, valid until the reader is used again, and the reader past its line end.
+  // Nothing where the line needs readLine's care (a block edge, a NUL, a Ctrl-Z, the end).
+  std::optional<std::string_view> nextWholeLine();
   // Copies the rest of the text to `out` line by line, each ended with CR LF, as readLine and
   // writeLine would, until a line that equals `stopLine`, which is consumed and not written.
   CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine);

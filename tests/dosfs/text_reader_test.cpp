@@ -158,8 +158,8 @@ Copy lineByLine(const DosFileSystem& fs) {
   return copy;
 }
 
-TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadForMixedBytes) {
-  // Bytes that matter, thickly mixed, in small files and around a block's edge.
+// Bytes that matter, thickly mixed, in small files and around a block's edge.
+std::vector<Bytes> mixedBodies() {
   const char alphabet[] = {'\r', '\n', '\0', '\x1A', '.', '.', 'a', '\r', '\n'};
   std::mt19937 random(20261221);
   auto mixed = [&](size_t length) {
@@ -173,13 +173,71 @@ TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadForMixedBytes) {
   while (lines.size() < kBlock - 64) lines += "an ordinary line\r\n";
   lines.resize(kBlock - 64 + random() % 32);
   for (int i = 0; i < 12; ++i) bodies.push_back(lines + mixed(128));
-  for (const Bytes& body : bodies) {
+  return bodies;
+}
+
+TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadForMixedBytes) {
+  for (const Bytes& body : mixedBodies()) {
     dir.write("IN.TXT", body);
     Copy expected = lineByLine(fs);
     Copy copy = copyOf(fs, dir);
     ASSERT_EQ(copy.output, expected.output) << testing::PrintToString(body.substr(0, 60));
     ASSERT_EQ(copy.copied.lines, expected.copied.lines);
     ASSERT_EQ(copy.copied.stopped, expected.copied.stopped);
+  }
+}
+
+TEST_F(TextReaderTest, CopiedLinesMatchTheLinesReadWithOneOddPieceAnywhere) {
+  // Plain lines of many lengths go out as they stand; a piece that needs care (a lone CR, a
+  // NUL, a Ctrl-Z, the stop line, a line as long as it) is put at every offset of the
+  // stretch, so that it meets every position of the 64-byte steps that find line ends.
+  Bytes plain;
+  for (size_t length = 0; plain.size() < 400; length = (length + 7) % 23) {
+    plain += Bytes(length, 'a' + length % 26) + "\r\n";
+  }
+  const Bytes pieces[] = {"\r", "\r\r\n", "\0"s, "\x1A", "\r\n..\r\n", "\r\nzz\r\n", "\n"};
+  for (const Bytes& piece : pieces) {
+    for (size_t at = 0; at <= 200; ++at) {
+      const Bytes body = plain.substr(0, at) + piece + plain.substr(at) + "tail\r\n";
+      dir.write("IN.TXT", body);
+      Copy expected = lineByLine(fs);
+      Copy copy = copyOf(fs, dir);
+      ASSERT_EQ(copy.output, expected.output) << testing::PrintToString(piece) << " at " << at;
+      ASSERT_EQ(copy.copied.lines, expected.copied.lines) << testing::PrintToString(piece) << at;
+      ASSERT_EQ(copy.copied.stopped, expected.copied.stopped);
+    }
+  }
+}
+
+TEST_F(TextReaderTest, WholeLinesTakenFromTheBufferMatchTheLinesRead) {
+  std::vector<Bytes> bodies = mixedBodies();
+  // A CR as the block's last byte: whether a LF follows is in the next block.
+  for (const char* after : {"\n", "x", "\0\n"}) {
+    bodies.push_back(Bytes(kBlock - 1, 'a') + "\r" + Bytes(after, after[0] == 0 ? 2 : 1) +
+                     "b\rc\r\n");
+  }
+  for (const Bytes& body : bodies) {
+    dir.write("IN.TXT", body);
+    TextReader expectedReader(fs, "IN.TXT");
+    const std::vector<Bytes> expected = allLines(expectedReader);
+    TextReader reader(fs, "IN.TXT");
+    std::vector<Bytes> lines;
+    size_t taken = 0;
+    for (;;) {
+      if (auto whole = reader.nextWholeLine()) {
+        lines.emplace_back(*whole);
+        ++taken;
+      } else if (reader.atEnd()) {
+        break;
+      } else {
+        lines.push_back(reader.readLine());
+      }
+    }
+    ASSERT_EQ(lines, expected) << testing::PrintToString(body.substr(0, 60));
+    EXPECT_FALSE(reader.nextWholeLine().has_value());
+    if (body.size() > kBlock) {
+      EXPECT_GT(taken, 0u);
+    }
   }
 }
 
