@@ -87,6 +87,9 @@ class ScreenModel {
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   std::vector<std::uint8_t> pixels_;
+  // Pixel rows that may hold anything but 0 (none when inkTo_ < inkFrom_).
+  int inkFrom_ = kHeight;
+  int inkTo_ = -1;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   int colour_ = 7;
