@@ -49,6 +49,10 @@ class ScreenModel {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
     return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
   }
+  // The kWidth pixels of pixel row `y` (0 to kHeight - 1).
+  const std::uint8_t* pixelRow(int y) const {
+    return pixels_.data() + static_cast<size_t>(y) * kWidth;
+  }
   // The row's bytes over all 80 columns (a double-byte character as its two bytes).
   Bytes rowText(int row) const;
   int cursorRow() const { return cursorRow_; }

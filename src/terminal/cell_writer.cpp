@@ -4,7 +4,10 @@
 #include <curses.h>
 #include <term.h>
 
+#include <langinfo.h>
+
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -62,6 +65,7 @@ std::unique_ptr<CellWriter> CellWriter::make(bool colours) {
 
 CellWriter::CellWriter(bool colours, Bytes move, Bytes reset)
     : colours_(colours), move_(std::move(move)), reset_(std::move(reset)) {
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   reverse_ = text("rev");
   blink_ = text("blink");
   bold_ = text("bold");
@@ -110,6 +114,26 @@ void CellWriter::setLook(Bytes& out, const ShownCell& cell) {
 }
 
 void CellWriter::put(Bytes& out, wchar_t glyph) {
+  if (utf8_) {
+    // wcrtomb's own way there costs more than the rest of a row.
+    auto code = static_cast<std::uint32_t>(glyph);
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | code >> 6);
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | code >> 12);
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | code >> 18);
+      out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return;
+  }
   char buffer[MB_LEN_MAX];
   std::mbstate_t state{};
   size_t length = std::wcrtomb(buffer, glyph, &state);

@@ -32,7 +32,8 @@ class CellWriter {
   void put(Bytes& out, wchar_t glyph);
 
   bool colours_;
-  Bytes move_;  // cup
+  bool utf8_ = false;  // the locale's character set
+  Bytes move_;         // cup
   // Formatted moves by line and column, made when first needed.
   std::array<Bytes, ScreenModel::kRows * ScreenModel::kColumns> moves_{};
   Bytes reset_;  // sgr0: colours go back to the terminal's own too
