@@ -87,6 +87,9 @@ void CellWriter::moveTo(Bytes& out, int line, int column) {
 }
 
 void CellWriter::setLook(Bytes& out, const ShownCell& cell) {
+  int look = cell.graphics ? 32 | (cell.colour & 7) : cell.colour & 31;
+  if (look == look_) return;  // most cells look like the one before
+  look_ = look;
   short colour =
       cell.graphics ? kGraphicsColours[cell.colour & 7u] : kTextColours[cell.colour & 7u];
   unsigned attributes = 0;
@@ -180,6 +183,7 @@ void CellWriter::changeRow(Bytes& out, int line, const ShownRow& before, const S
 void CellWriter::finish(Bytes& out, int line, int column) {
   if (!plain_) out += reset_;
   plain_ = true;
+  look_ = -1;
   attributes_ = 0;
   colour_ = -1;
   moveTo(out, line, column);

@@ -43,6 +43,7 @@ class CellWriter {
   // What the terminal was last set to: plain between updates.
   static constexpr unsigned kReverse = 1, kBlink = 2, kBold = 4;
   bool plain_ = true;
+  int look_ = -1;  // the last cell's colour byte, 32 up for graphics; -1 for plain
   unsigned attributes_ = 0;
   int colour_ = -1;  // -1: the terminal's own colours
 };

@@ -268,6 +268,7 @@ void TerminalScreen::paint(const ShownRows& rows, int cursorRow, int cursorColum
 
 void TerminalScreen::writeChanges(const ShownRows& rows) {
   Bytes out;
+  out.reserve(4096);
   for (int row = 1; row <= kRows; ++row) {
     const ShownRow& next = rows[static_cast<size_t>(row - 1)];
     ShownRow& before = painted_[static_cast<size_t>(row - 1)];
