@@ -49,6 +49,10 @@ class ScreenModel {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
     return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
   }
+  // All 80 cells of a row (from 1), for readers that go through whole rows.
+  const std::array<Cell, kColumns>& cellRow(int row) const {
+    return cells_.at(static_cast<size_t>(row) - 1);
+  }
   // The kWidth pixels of pixel row `y` (0 to kHeight - 1).
   const std::uint8_t* pixelRow(int y) const {
     return pixels_.data() + static_cast<size_t>(y) * kWidth;

@@ -23,6 +23,8 @@ constexpr std::array<short, 8> kGraphicsColours = {COLOR_BLACK,   COLOR_BLUE,  C
                                                    COLOR_YELLOW,  COLOR_WHITE};
 // Unchanged cells shorter than this are written again rather than jumped over.
 constexpr int kLeastJump = 8;
+// Fewer blanks than this at a row's end are written rather than erased.
+constexpr int kLeastErase = 3;
 
 // Without its padding ($<5>): delays that tputs would send as pad bytes mean nothing to a
 // terminal emulator, and written as they stand they would show.
@@ -66,6 +68,7 @@ std::unique_ptr<CellWriter> CellWriter::make(bool colours) {
 CellWriter::CellWriter(bool colours, Bytes move, Bytes reset)
     : colours_(colours), move_(std::move(move)), reset_(std::move(reset)) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!colours_ || tigetflag("bce") > 0) erase_ = text("el");
   reverse_ = text("rev");
   blink_ = text("blink");
   bold_ = text("bold");
@@ -149,6 +152,16 @@ void CellWriter::put(Bytes& out, wchar_t glyph) {
 
 void CellWriter::changeRow(Bytes& out, int line, const ShownRow& before, const ShownRow& next) {
   constexpr int kColumns = ScreenModel::kColumns;
+  // Blanks to the row's end can be erased rather than written, where erasing paints the
+  // background they have: black set with colours (the terminal must erase in the current
+  // colour), the terminal's own without.
+  int blankFrom = kColumns;
+  if (!erase_.empty()) {
+    auto plainBlank = [](const ShownCell& cell) {
+      return cell.glyph == L' ' && !cell.graphics && (cell.colour & 24u) == 0;  // no reverse, blink
+    };
+    while (blankFrom > 0 && plainBlank(next[static_cast<size_t>(blankFrom) - 1])) --blankFrom;
+  }
   int column = 0;
   while (column < kColumns) {
     if (next[static_cast<size_t>(column)] == before[static_cast<size_t>(column)]) {
@@ -170,6 +183,12 @@ void CellWriter::changeRow(Bytes& out, int line, const ShownRow& before, const S
     moveTo(out, line, from);
     for (int at = from; at <= to; ++at) {
       const ShownCell& cell = next[static_cast<size_t>(at)];
+      if (at >= blankFrom && kColumns - at > kLeastErase) {
+        setLook(out, cell);
+        out += erase_;
+        to = kColumns;
+        break;
+      }
       if (cell.glyph == L'\0') continue;  // covered by the wide character before it
       setLook(out, cell);
       put(out, cell.glyph);

@@ -38,6 +38,7 @@ class CellWriter {
   std::array<Bytes, ScreenModel::kRows * ScreenModel::kColumns> moves_{};
   Bytes reset_;  // sgr0: colours go back to the terminal's own too
   Bytes reverse_, blink_, bold_;
+  Bytes erase_;  // el, where it erases in the colours the blanks have; empty otherwise
   std::array<Bytes, 8> foreground_{};  // setaf, by terminal colour
   Bytes background_;                   // setab black
   // What the terminal was last set to: plain between updates.

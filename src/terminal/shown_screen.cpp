@@ -119,12 +119,13 @@ void ShownScreen::graphicsOf(const ScreenModel& screen, int row, GraphicsRow& ou
 
 ShownRow ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRow& graphics) {
   ShownRow out;
+  const auto& cells = screen.cellRow(row);
   for (int column = 1; column <= ScreenModel::kColumns; ++column) {
-    const Cell& cell = screen.cell(row, column);
     auto index = static_cast<size_t>(column - 1);
+    const Cell& cell = cells[index];
     if (cell.kind == CellKind::Lead && column < ScreenModel::kColumns &&
-        screen.cell(row, column + 1).kind == CellKind::Trail) {
-      putDouble(out, column - 1, cell, screen.cell(row, column + 1));
+        cells[index + 1].kind == CellKind::Trail) {
+      putDouble(out, column - 1, cell, cells[index + 1]);
       ++column;
       continue;
     }
