@@ -191,7 +191,11 @@ void CellWriter::changeRow(Bytes& out, int line, const ShownRow& before, const S
       }
       if (cell.glyph == L'\0') continue;  // covered by the wide character before it
       setLook(out, cell);
-      put(out, cell.glyph);
+      if (cell.glyph < 0x80) {
+        out += static_cast<char>(cell.glyph);
+      } else {
+        put(out, cell.glyph);
+      }
       // A wide character at the run's end takes its right half along.
       if (at + 1 < kColumns && next[static_cast<size_t>(at) + 1].glyph == L'\0' && at == to) ++to;
     }

@@ -117,8 +117,8 @@ void ShownScreen::graphicsOf(const ScreenModel& screen, int row, GraphicsRow& ou
   }
 }
 
-ShownRow ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRow& graphics) {
-  ShownRow out;
+void ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRow& graphics,
+                        ShownRow& out) {
   const auto& cells = screen.cellRow(row);
   for (int column = 1; column <= ScreenModel::kColumns; ++column) {
     auto index = static_cast<size_t>(column - 1);
@@ -139,13 +139,14 @@ ShownRow ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRo
     wchar_t glyph = cell.kind == CellKind::Single ? singles_[cell.byte] : replacement_;
     out[index] = ShownCell{glyph, cell.colour, false};
   }
-  return out;
 }
 
 ShownRow ShownScreen::row(const ScreenModel& screen, int row) {
   GraphicsRow graphics;
   graphicsOf(screen, row, graphics);
-  return build(screen, row, graphics);
+  ShownRow out;
+  build(screen, row, graphics, out);
+  return out;
 }
 
 bool ShownScreen::keepBand(const ScreenModel& screen, int row) {
@@ -171,7 +172,7 @@ bool ShownScreen::update(const ScreenModel& screen, ShownRows& rows) {
       if (!keepBand(screen, row) || all) graphicsOf(screen, row, graphics_[index]);
       graphicsSeen_[index] = screen.graphicsGeneration(row);
     }
-    rows[index] = build(screen, row, graphics_[index]);
+    build(screen, row, graphics_[index], rows[index]);
     rowsSeen_[index] = screen.rowGeneration(row);
     any = true;
   }

@@ -51,7 +51,7 @@ class ShownScreen {
   void putDouble(ShownRow& out, int index, const Cell& lead, const Cell& trail);
   // The graphics behind every cell of the row, as the terminal can show them.
   void graphicsOf(const ScreenModel& screen, int row, GraphicsRow& out) const;
-  ShownRow build(const ScreenModel& screen, int row, const GraphicsRow& graphics);
+  void build(const ScreenModel& screen, int row, const GraphicsRow& graphics, ShownRow& out);
   // True when the pixels under `row` are those of its last check; keeps them for the next.
   bool keepBand(const ScreenModel& screen, int row);
 
