@@ -66,9 +66,13 @@ Bytes timeText(LocalMs now) {
   LocalTime t = splitLocalMs(now);
   int seconds = (t.hour * 60 + t.minute) * 60 + t.second + (t.hundredth >= 50 ? 1 : 0);
   seconds %= 86'400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
+  // By hand: the clock is written before every key wait, and snprintf showed in its cost.
+  const int parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+  Bytes text = "00:00:00";
+  for (size_t i = 0; i < 3; ++i) {
+    text[i * 3] = static_cast<char>('0' + parts[i] / 10);
+    text[i * 3 + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
   return text;
 }
 

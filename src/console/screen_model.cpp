@@ -72,14 +72,22 @@ int ScreenModel::writeLine(std::string_view text) {
 void ScreenModel::clearScreen() {
   for (int row = 1; row <= kRows; ++row) blankRow(row);
   // Most screens clear a plane that holds only their frame: find where it was drawn, so
-  // that only those rows count as changed.
-  auto first = std::find_if(pixels_.begin(), pixels_.end(), [](std::uint8_t p) { return p != 0; });
-  if (first != pixels_.end()) {
-    auto last =
-        std::find_if(pixels_.rbegin(), pixels_.rend(), [](std::uint8_t p) { return p != 0; });
-    std::fill(first, last.base(), std::uint8_t{0});
-    pixelsChanged(static_cast<int>((first - pixels_.begin()) / kWidth),
-                  static_cast<int>((last.base() - 1 - pixels_.begin()) / kWidth));
+  // that only those rows count as changed. Only the rows ever drawn on are searched; the
+  // whole plane took longer than the rest of a screen change.
+  if (inkTo_ >= inkFrom_) {
+    auto begin = pixels_.begin() + static_cast<std::ptrdiff_t>(inkFrom_) * kWidth;
+    auto end = pixels_.begin() + static_cast<std::ptrdiff_t>(inkTo_ + 1) * kWidth;
+    auto set = [](std::uint8_t p) { return p != 0; };
+    auto first = std::find_if(begin, end, set);
+    if (first != end) {
+      auto last =
+          std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), set);
+      std::fill(first, last.base(), std::uint8_t{0});
+      pixelsChanged(static_cast<int>((first - pixels_.begin()) / kWidth),
+                    static_cast<int>((last.base() - 1 - pixels_.begin()) / kWidth));
+    }
+    inkFrom_ = kHeight;
+    inkTo_ = -1;
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -131,7 +139,11 @@ void ScreenModel::drawBox(int x1, int y1, int x2, int y2, int graphicsColour) {
     plot(left, y);
     plot(right, y);
   }
-  if (changedTo >= 0) pixelsChanged(changedFrom, changedTo);
+  if (changedTo >= 0) {
+    inkFrom_ = std::min(inkFrom_, changedFrom);
+    inkTo_ = std::max(inkTo_, changedTo);
+    pixelsChanged(changedFrom, changedTo);
+  }
 }
 
 void ScreenModel::restoreText(const ScreenModel& saved) {

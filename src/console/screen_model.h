@@ -49,6 +49,14 @@ class ScreenModel {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
     return pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
   }
+  // All 80 cells of a row (from 1), for readers that go through whole rows.
+  const std::array<Cell, kColumns>& cellRow(int row) const {
+    return cells_.at(static_cast<size_t>(row) - 1);
+  }
+  // The kWidth pixels of pixel row `y` (0 to kHeight - 1).
+  const std::uint8_t* pixelRow(int y) const {
+    return pixels_.data() + static_cast<size_t>(y) * kWidth;
+  }
   // The row's bytes over all 80 columns (a double-byte character as its two bytes).
   Bytes rowText(int row) const;
   int cursorRow() const { return cursorRow_; }
@@ -87,6 +95,9 @@ class ScreenModel {
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   std::vector<std::uint8_t> pixels_;
+  // Pixel rows that may hold anything but 0 (none when inkTo_ < inkFrom_).
+  int inkFrom_ = kHeight;
+  int inkTo_ = -1;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   int colour_ = 7;

@@ -1,6 +1,8 @@
 #include "terminal/graphics_glyph.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace zentab {
 namespace {
@@ -67,11 +69,26 @@ wchar_t dotGlyph(const ScreenModel& screen, int x0, int y0) {
   return static_cast<wchar_t>(0x2800 + bits);
 }
 
+// Most blocks are empty: eight pixels at a time tell it.
+bool anyLit(const ScreenModel& screen, int x0, int y0) {
+  if (x0 < 0 || y0 < 0 || x0 + kCellWidth > ScreenModel::kWidth ||
+      y0 + kCellHeight > ScreenModel::kHeight) {
+    return true;  // the slow way decides
+  }
+  for (int y = y0; y < y0 + kCellHeight; ++y) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, screen.pixelRow(y) + x0, sizeof eight);
+    if (eight != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 GraphicsGlyph graphicsGlyph(const ScreenModel& screen, int row, int column) {
   int x0 = (column - 1) * kCellWidth;
   int y0 = (row - 1) * kCellHeight;
+  if (!anyLit(screen, x0, y0)) return {};
   std::array<int, 8> counts{};
   int litCount = 0;
   for (int y = y0; y < y0 + kCellHeight; ++y) {

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <stdexcept>
 
@@ -48,7 +50,9 @@ iconv_t handle(void* converter) {
 }  // namespace
 
 ShownScreen::ShownScreen()
-    : converter_(iconv_open("WCHAR_T", "CP932")), doubles_(size_t{1} << 16, 0) {
+    : converter_(iconv_open("WCHAR_T", "CP932")),
+      doubles_(size_t{1} << 16, 0),
+      bands_(kBandBytes * ScreenModel::kRows, 0) {
   if (converter_ == reinterpret_cast<void*>(-1)) throw std::logic_error("iconv lacks CP932");
   replacement_ = wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
   for (int byte = 0; byte < 256; ++byte) {
@@ -113,14 +117,15 @@ void ShownScreen::graphicsOf(const ScreenModel& screen, int row, GraphicsRow& ou
   }
 }
 
-ShownRow ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRow& graphics) {
-  ShownRow out;
+void ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRow& graphics,
+                        ShownRow& out) {
+  const auto& cells = screen.cellRow(row);
   for (int column = 1; column <= ScreenModel::kColumns; ++column) {
-    const Cell& cell = screen.cell(row, column);
     auto index = static_cast<size_t>(column - 1);
+    const Cell& cell = cells[index];
     if (cell.kind == CellKind::Lead && column < ScreenModel::kColumns &&
-        screen.cell(row, column + 1).kind == CellKind::Trail) {
-      putDouble(out, column - 1, cell, screen.cell(row, column + 1));
+        cells[index + 1].kind == CellKind::Trail) {
+      putDouble(out, column - 1, cell, cells[index + 1]);
       ++column;
       continue;
     }
@@ -134,13 +139,26 @@ ShownRow ShownScreen::build(const ScreenModel& screen, int row, const GraphicsRo
     wchar_t glyph = cell.kind == CellKind::Single ? singles_[cell.byte] : replacement_;
     out[index] = ShownCell{glyph, cell.colour, false};
   }
-  return out;
 }
 
 ShownRow ShownScreen::row(const ScreenModel& screen, int row) {
   GraphicsRow graphics;
   graphicsOf(screen, row, graphics);
-  return build(screen, row, graphics);
+  ShownRow out;
+  build(screen, row, graphics, out);
+  return out;
+}
+
+bool ShownScreen::keepBand(const ScreenModel& screen, int row) {
+  // The pixels a row's glyphs are made from: its blocks and one pixel row either side.
+  int from = std::max((row - 1) * kBlockHeight - 1, 0);
+  int to = std::min(row * kBlockHeight, ScreenModel::kHeight - 1);
+  auto bytes = static_cast<size_t>(to - from + 1) * ScreenModel::kWidth;
+  std::uint8_t* saved = bands_.data() + static_cast<size_t>(row - 1) * kBandBytes;
+  const std::uint8_t* now = screen.pixelRow(from);
+  if (std::memcmp(saved, now, bytes) == 0) return true;
+  std::memcpy(saved, now, bytes);
+  return false;
 }
 
 bool ShownScreen::update(const ScreenModel& screen, ShownRows& rows) {
@@ -150,10 +168,11 @@ bool ShownScreen::update(const ScreenModel& screen, ShownRows& rows) {
     auto index = static_cast<size_t>(row - 1);
     if (!all && screen.rowGeneration(row) == rowsSeen_[index]) continue;
     if (all || screen.graphicsGeneration(row) != graphicsSeen_[index]) {
-      graphicsOf(screen, row, graphics_[index]);
+      // A screen that clears its frame and draws it again has changed nothing the row shows.
+      if (!keepBand(screen, row) || all) graphicsOf(screen, row, graphics_[index]);
       graphicsSeen_[index] = screen.graphicsGeneration(row);
     }
-    rows[index] = build(screen, row, graphics_[index]);
+    build(screen, row, graphics_[index], rows[index]);
     rowsSeen_[index] = screen.rowGeneration(row);
     any = true;
   }

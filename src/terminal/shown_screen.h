@@ -51,7 +51,12 @@ class ShownScreen {
   void putDouble(ShownRow& out, int index, const Cell& lead, const Cell& trail);
   // The graphics behind every cell of the row, as the terminal can show them.
   void graphicsOf(const ScreenModel& screen, int row, GraphicsRow& out) const;
-  ShownRow build(const ScreenModel& screen, int row, const GraphicsRow& graphics);
+  void build(const ScreenModel& screen, int row, const GraphicsRow& graphics, ShownRow& out);
+  // True when the pixels under `row` are those of its last check; keeps them for the next.
+  bool keepBand(const ScreenModel& screen, int row);
+
+  static constexpr int kBlockHeight = ScreenModel::kHeight / ScreenModel::kRows;
+  static constexpr size_t kBandBytes = static_cast<size_t>(kBlockHeight + 2) * ScreenModel::kWidth;
 
   void* converter_;  // iconv_t
   wchar_t replacement_;
@@ -63,6 +68,7 @@ class ShownScreen {
   std::array<std::uint64_t, ScreenModel::kRows> rowsSeen_{};
   std::array<std::uint64_t, ScreenModel::kRows> graphicsSeen_{};
   std::array<GraphicsRow, ScreenModel::kRows> graphics_{};
+  std::vector<std::uint8_t> bands_;  // the pixels each row's graphics were made from
 };
 
 }  // namespace zentab

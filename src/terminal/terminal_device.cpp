@@ -190,9 +190,15 @@ void TerminalDevice::sleepUntil(LocalMs until) {
 LocalMs TerminalDevice::now() {
   timespec clock{};
   clock_gettime(CLOCK_REALTIME, &clock);
-  std::tm local{};
-  localtime_r(&clock.tv_sec, &local);
-  return (static_cast<LocalMs>(clock.tv_sec) + local.tm_gmtoff) * 1000 + clock.tv_nsec / 1'000'000;
+  // The offset can only change as a new second begins; localtime_r is slow enough to notice.
+  if (clock.tv_sec != offsetSecond_ || !offsetKnown_) {
+    std::tm local{};
+    localtime_r(&clock.tv_sec, &local);
+    offsetSecond_ = clock.tv_sec;
+    offset_ = local.tm_gmtoff;
+    offsetKnown_ = true;
+  }
+  return (static_cast<LocalMs>(clock.tv_sec) + offset_) * 1000 + clock.tv_nsec / 1'000'000;
 }
 
 void TerminalDevice::startNote(int frequencyHz, int soundMs) {

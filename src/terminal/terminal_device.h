@@ -62,6 +62,10 @@ class TerminalDevice : public Device {
   bool inputEnded_ = false;
   int endingHolds_ = 0;       // how many holds of the ending signals are open
   int endingHeldBefore_ = 0;  // which of them were held before the first
+  // The local time's offset from UTC in the second it was last looked up.
+  bool offsetKnown_ = false;
+  long offsetSecond_ = 0;
+  long offset_ = 0;
 };
 
 }  // namespace zentab

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/cell_writer.h"
 #include "terminal/terminal_signals.h"
 
 namespace zentab {
@@ -137,6 +138,7 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   set_escdelay(25);
   colours_ = coloursWanted();
   if (colours_) setUpColours();
+  writer_ = CellWriter::make(colours_);
   for (ShownRow& row : painted_) row.fill(ShownCell{});
   // Until the first return from endwin, ncurses flushes its output at every cursor move (a
   // page turn left in 32 writes); one round trip makes each update a single write.
@@ -185,6 +187,7 @@ void TerminalScreen::publishResetText() const {
 }
 
 void TerminalScreen::showNotice() {
+  clearok(curscr, TRUE);  // what the terminal shows may have come from the cell writer
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   mvwaddnstr(stdscr, 0, 0, kNotice, std::max(COLS - 1, 0));
@@ -235,6 +238,7 @@ void TerminalScreen::repaintAll() {
   for (int row = 1; row <= kRows; ++row) paintRow(row);
   placeCursor();
   wrefresh(stdscr);
+  writtenLine_ = -1;
 }
 
 void TerminalScreen::paint(const ShownRows& rows, int cursorRow, int cursorColumn,
@@ -247,6 +251,10 @@ void TerminalScreen::paint(const ShownRows& rows, int cursorRow, int cursorColum
     repaintAll();
     return;
   }
+  if (writer_) {
+    writeChanges(rows);
+    return;
+  }
   for (int row = 1; row <= kRows; ++row) {
     const ShownRow& next = rows[static_cast<size_t>(row - 1)];
     ShownRow& before = painted_[static_cast<size_t>(row - 1)];
@@ -256,6 +264,27 @@ void TerminalScreen::paint(const ShownRows& rows, int cursorRow, int cursorColum
   }
   placeCursor();
   wrefresh(stdscr);
+}
+
+void TerminalScreen::writeChanges(const ShownRows& rows) {
+  Bytes out;
+  out.reserve(4096);
+  for (int row = 1; row <= kRows; ++row) {
+    const ShownRow& next = rows[static_cast<size_t>(row - 1)];
+    ShownRow& before = painted_[static_cast<size_t>(row - 1)];
+    if (next == before) continue;
+    if (row >= firstRow()) writer_->changeRow(out, row - firstRow(), before, next);
+    before = next;
+  }
+  int line = std::clamp(cursorRow_, firstRow(), kRows) - firstRow();
+  int column = std::clamp(cursorColumn_, 1, kColumns) - 1;
+  if (out.empty() && line == writtenLine_ && column == writtenColumn_) return;
+  writer_->finish(out, line, column);
+  writeOut(out);
+  writtenLine_ = line;
+  writtenColumn_ = column;
+  // ncurses no longer knows what the terminal shows: its next update paints everything.
+  clearok(curscr, TRUE);
 }
 
 void TerminalScreen::suspend() {

@@ -17,6 +17,8 @@ struct screen;  // ncurses' SCREEN
 
 namespace zentab {
 
+class CellWriter;
+
 class TerminalScreen {
  public:
   // Takes the terminal; nullptr when ncurses does not know the terminal type or the terminal
@@ -59,6 +61,8 @@ class TerminalScreen {
   void paintChanges(int row, const ShownRow& before, const ShownRow& next);
   void placeCursor();
   void repaintAll();
+  // The changed cells through the cell writer, in one write.
+  void writeChanges(const ShownRows& rows);
   void resized();
   // Skips the input that is already there and belongs to `sequence` (see EscapeSequence).
   // True when there was any; after an ESC that means it was no ESC key.
@@ -70,6 +74,9 @@ class TerminalScreen {
   ::screen* terminal_;
   KeyTranslator keys_;
   ShownRows painted_{};
+  std::unique_ptr<CellWriter> writer_;  // null: ncurses writes the changes too
+  int writtenLine_ = -1;                // where the last update left the cursor
+  int writtenColumn_ = -1;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool noticeShown_ = false;

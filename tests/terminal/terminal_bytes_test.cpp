@@ -32,6 +32,7 @@ struct Terminal {
   unsigned seed;
   unsigned short rows, columns;
   bool noColour = false;
+  const char* type = "xterm-256color";  // vt100's strings carry padding, which must not show
 };
 
 // One random console operation on the model. The same seed gives the same sequence in the
@@ -107,8 +108,9 @@ void runOperations(unsigned seed, ScreenModel& model, const std::function<void()
 // The child: the device on the pseudo-terminal.
 // It says when it has shown everything and waits to be let go, so that no byte still on its
 // way through the pseudo-terminal is lost when it ends.
-[[noreturn]] void driveDevice(unsigned seed, bool noColour, int done, int release) {
-  setenv("TERM", "xterm-256color", 1);
+[[noreturn]] void driveDevice(unsigned seed, bool noColour, const char* type, int done,
+                              int release) {
+  setenv("TERM", type, 1);
   if (noColour) setenv("NO_COLOR", "1", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   try {
@@ -167,7 +169,7 @@ TEST_P(TerminalBytes, EmulatorShowsTheModel) {
   if (child == 0) {
     close(done[0]);
     close(release[1]);
-    driveDevice(seed, GetParam().noColour, done[1], release[0]);
+    driveDevice(seed, GetParam().noColour, GetParam().type, done[1], release[0]);
   }
   close(done[1]);
   close(release[0]);
@@ -259,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TerminalBytes,
                          ::testing::Values(Terminal{1, 30, 90}, Terminal{2, 30, 90},
                                            Terminal{3, 25, 80}, Terminal{4, 25, 80},
                                            Terminal{5, 24, 80}, Terminal{6, 24, 100},
-                                           Terminal{7, 25, 80, true}));
+                                           Terminal{7, 25, 80, true},
+                                           Terminal{8, 25, 80, true, "vt100"}));
 
 }  // namespace
 }  // namespace zentab
