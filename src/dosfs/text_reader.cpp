@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "base/failure.h"
@@ -115,20 +116,28 @@ struct TextReader::State {
   size_t special = 0;
   bool specialKnown = false;
   bool ended = false;  // the physical end or a Ctrl-Z has been reached
-  Bytes readNote;
+  // The name for the notes: the DOS path as written, else the host path. The notes are made
+  // only when a failure needs them, since every open would otherwise convert their texts.
+  std::optional<Bytes> dosName;
+  std::filesystem::path hostName;
 
-  State(const std::filesystem::path& hostPath, const Bytes& name)
-      : readNote(noteFor(name, " を読むとき")) {
-    Bytes openNote = noteFor(name, " を開くとき");
+  Bytes note(const char* act) const {
+    return noteFor(dosName ? *dosName : displayName(hostName), act);
+  }
+  Bytes readNote() const { return note(" を読むとき"); }
+
+  State(const std::filesystem::path& hostPath, std::optional<Bytes> name)
+      : dosName(std::move(name)), hostName(hostPath) {
+    auto openNote = [this] { return note(" を開くとき"); };
     do {
       fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throwHostError(errno, openNote);
+    if (fd < 0) throwHostError(errno, openNote());
     struct stat info {};
     bool examined = ::fstat(fd, &info) == 0;
     if (examined && S_ISDIR(info.st_mode)) {
       ::close(fd);
-      throw Failure(err::kAccessDenied, openNote);
+      throw Failure(err::kAccessDenied, openNote());
     }
     capacity = kStreamBuffer;
     if (examined && S_ISREG(info.st_mode)) {
@@ -141,7 +150,7 @@ struct TextReader::State {
       buffer.reset(new char[capacity]);
     } catch (const std::bad_alloc&) {
       ::close(fd);
-      throw Failure(err::kTextSpace, openNote);
+      throw Failure(err::kTextSpace, openNote());
     }
   }
   ~State() { ::close(fd); }
@@ -156,7 +165,7 @@ struct TextReader::State {
     do {
       count = ::read(fd, buffer.get(), capacity);
     } while (count < 0 && errno == EINTR);
-    if (count < 0) throwHostError(errno, readNote);
+    if (count < 0) throwHostError(errno, readNote());
     position = 0;
     filled = static_cast<size_t>(count);
     specialKnown = false;
@@ -201,15 +210,15 @@ struct TextReader::State {
     try {
       line.append(bytes, count);
     } catch (const std::bad_alloc&) {
-      throw Failure(err::kTextSpace, readNote);
+      throw Failure(err::kTextSpace, readNote());
     } catch (const std::length_error&) {
-      throw Failure(err::kTextSpace, readNote);
+      throw Failure(err::kTextSpace, readNote());
     }
   }
 
   // Appends the next line to `line`, at most `limit` bytes of it.
   void readLine(Bytes& line, size_t limit) {
-    if (peek() < 0) throw Failure(err::kPastEnd, readNote);
+    if (peek() < 0) throw Failure(err::kPastEnd, readNote());
     size_t kept = 0;
     while (fill()) {
       size_t stop = nextSpecial();
@@ -301,12 +310,14 @@ struct TextReader::State {
 };
 
 TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath) {
-  auto hostPath = fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
+  // Resolved again only to report why the path leads nowhere.
+  auto found = fs.findHostPath(dosPath);
+  auto hostPath = found ? *found : fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
   state_ = std::make_unique<State>(hostPath, dosPath);
 }
 
 TextReader::TextReader(const std::filesystem::path& hostPath)
-    : state_(std::make_unique<State>(hostPath, displayName(hostPath))) {}
+    : state_(std::make_unique<State>(hostPath, std::nullopt)) {}
 
 TextReader::~TextReader() = default;
 
