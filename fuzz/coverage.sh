@@ -23,6 +23,8 @@ declare -A sources=(
   [renumber]="src/commands/renumber.cpp src/commands/compact_name.cpp"
   [screen_model]="src/console/screen_model.cpp"
   [shown_screen]="src/terminal/shown_screen.cpp src/terminal/graphics_glyph.cpp"
+  [editor_text]="src/commands/editor_text.cpp"
+  [long_text]="src/console/scroll_skip.cpp src/console/screen_model.cpp"
   [tune]="src/console/tune.cpp"
   [viewer_lines]="src/browse/message_lines.cpp src/browse/open_current_file.cpp src/browse/show_viewer_page.cpp src/browse/viewer_keys.cpp src/dosfs/text_reader.cpp"
 )

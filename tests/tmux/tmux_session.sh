@@ -63,6 +63,22 @@ tt_start_on_one_reply() {
   tt_wait 10 "the list screen" tt_screen_has "ABC00001"
 }
 
+# tt_start_on_demo ZENTAB SOURCE_DIR: ZENTAB on a fresh copy of the demo in $TT_DIR/demo, its
+# exit status written to $TT_DIR/status; waits for the list screen.
+tt_start_on_demo() {
+  tt_start "sleep 600"
+  bash "$2/scripts/demo_layout.sh" "$TT_DIR/demo" || fail "no demo"
+  cat >"$TT_DIR/run.sh" <<RUN
+cd '$TT_DIR/demo'
+export TMP='T:\\' ZENTAB_DRIVE_T='$TT_DIR/demo/TMP'
+'$1'
+echo \$? >'$TT_DIR/status'
+exec sleep 600
+RUN
+  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+  tt_wait 10 "the list screen" tt_screen_has "ABC00001.UP"
+}
+
 # tt_shown_clock: the header's HH:MM:SS.
 tt_shown_clock() {
   local row
