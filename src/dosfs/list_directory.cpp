@@ -1,10 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "base/failure.h"
 #include "base/sjis.h"
@@ -18,9 +20,13 @@ namespace {
 // Size and time as DOS shows them, from one look at the entry (a directory of thousands of
 // files is listed at every list build); false when the entry cannot be examined (a dangling
 // link), which DOS could not open either.
-bool describe(const fs::path& path, DirectoryEntry& entry) {
+// `directoryFd`, where it is open, lets the name be looked up in its directory alone rather
+// than along the whole path again.
+bool describe(const fs::path& path, DirectoryEntry& entry, int directoryFd = -1) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
+  int looked = directoryFd >= 0 ? ::fstatat(directoryFd, path.filename().c_str(), &info, 0)
+                                : ::stat(path.c_str(), &info);
+  if (looked != 0) return false;
   entry.directory = S_ISDIR(info.st_mode);
   entry.size = S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0;
   auto sinceEpoch =
@@ -80,7 +86,7 @@ std::vector<DirectoryEntry> DosFileSystem::listDirectory(const Bytes& dosPath) c
     if (describe(directory / dots, entry)) entries.push_back(std::move(entry));
   }
   std::vector<fs::path> paths;
-  std::map<std::string, NameChoice> choices;
+  std::unordered_map<std::string, NameChoice> choices;
   for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
     std::string hostName = it->path().filename().string();
     NameChoice& choice = choices[foldAsciiCase(hostName)];
@@ -89,6 +95,12 @@ std::vector<DirectoryEntry> DosFileSystem::listDirectory(const Bytes& dosPath) c
     paths.push_back(it->path());
   }
   if (error) throw Failure(err::kDeviceError, where);
+  struct DirectoryFd {
+    int fd;
+    ~DirectoryFd() {
+      if (fd >= 0) ::close(fd);
+    }
+  } opened{::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   for (const fs::path& path : paths) {
     std::string hostName = path.filename().string();
     auto name = dosNameOf(names_, hostName);
@@ -97,7 +109,7 @@ std::vector<DirectoryEntry> DosFileSystem::listDirectory(const Bytes& dosPath) c
     auto period = name->find('.');
     entry.name = name->substr(0, period);
     if (period != Bytes::npos) entry.extension = name->substr(period + 1);
-    if (describe(path, entry)) entries.push_back(std::move(entry));
+    if (describe(path, entry, opened.fd)) entries.push_back(std::move(entry));
   }
   return entries;
 }

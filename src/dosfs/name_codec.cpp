@@ -15,7 +15,17 @@ iconv_t openConversion(const char* to, const char* from) {
   return handle;
 }
 
+// ASCII is the same in CP932 and UTF-8 (glibc's CP932 keeps 0x5C and 0x7E as themselves), and
+// most names are nothing else: a crowded directory then costs no conversion at all.
+bool isAscii(std::string_view text) {
+  for (char byte : text) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> convert(void* opened, std::string_view input) {
+  if (isAscii(input)) return std::string(input);
   auto handle = static_cast<iconv_t>(opened);
   // A failed conversion may leave a state behind; each name starts from the initial one.
   iconv(handle, nullptr, nullptr, nullptr, nullptr);
