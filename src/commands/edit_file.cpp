@@ -64,6 +64,10 @@ class Edit {
 
   enum class Found { None, Resume, Stop };
   Found lookForPendingEdit(Step& stopped);
+  // Moves an earlier working copy out of the way with its record gone; nothing when it cannot
+  // be moved, and `stopped` then says why the edit does not start.
+  std::optional<std::filesystem::path> setAsidePending(const std::filesystem::path& existing,
+                                                       Step& stopped);
   bool copyIn(Step& stopped);
   bool prepareEditorText(Step& stopped);
   bool editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped);
@@ -126,6 +130,18 @@ bool Edit::runLine(const Bytes& line, int& status) {
   return status == 0;
 }
 
+std::optional<std::filesystem::path> Edit::setAsidePending(const std::filesystem::path& existing,
+                                                           Step& stopped) {
+  auto kept = setAside(existing);
+  if (!kept) {
+    stopped = sameFile(sjis("書き戻していない前回の編集が ") + shownPath(existing) +
+                       sjis(" にあり、よけられないので、編集を始めません。"));
+    return std::nullopt;
+  }
+  removeEditRecord(existing);
+  return kept;
+}
+
 Edit::Found Edit::lookForPendingEdit(Step& stopped) {
   auto existing = program_.fs.findHostPath(settings_.tmpDir + name_);
   std::error_code ignored;
@@ -146,24 +162,14 @@ Edit::Found Edit::lookForPendingEdit(Step& stopped) {
       return Found::Resume;
     }
     // Starting again must not cost the earlier edit: a key pressed by mistake would.
-    auto kept = setAside(*existing);
-    if (!kept) {
-      stopped = sameFile(sjis("書き戻していない前回の編集が ") + shownPath(*existing) +
-                         sjis(" にあり、よけられないので、編集を始めません。"));
-      return Found::Stop;
-    }
-    removeEditRecord(*existing);
+    auto kept = setAsidePending(*existing, stopped);
+    if (!kept) return Found::Stop;
     sayLine(console_, sjis("前回の編集は ") + shownPath(*kept) + sjis(" に移しました。"));
     return Found::None;
   }
   // Made from another text (or another reply of that name): never offered, never overwritten.
-  auto kept = setAside(*existing);
-  if (!kept) {
-    stopped = sameFile(sjis("書き戻していない前回の編集が ") + shownPath(*existing) +
-                       sjis(" にあり、よけられないので、編集を始めません。"));
-    return Found::Stop;
-  }
-  removeEditRecord(*existing);
+  auto kept = setAsidePending(*existing, stopped);
+  if (!kept) return Found::Stop;
   sayLine(console_,
           sjis("返信と合わない前回の編集を ") + shownPath(*kept) + sjis(" に移しました。"));
   pressAnyKey(program_);

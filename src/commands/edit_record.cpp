@@ -13,6 +13,7 @@
 
 #include "base/sjis.h"
 #include "dosfs/dos_name.h"
+#include "dosfs/write_all.h"
 
 namespace zentab {
 namespace {
@@ -112,15 +113,7 @@ int replaceWholeFile(const fs::path& path, std::string_view bytes) {
   // The new file keeps the old one's permissions (a working copy stays readable to its editor).
   struct stat old {};
   if (stat(path.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
-  while (error == 0 && !bytes.empty()) {
-    ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      error = errno;
-    } else {
-      bytes.remove_prefix(static_cast<size_t>(wrote));
-    }
-  }
+  if (error == 0) error = writeAll(fd, bytes);
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;

@@ -18,6 +18,7 @@
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
+#include "dosfs/write_all.h"
 #include "shell/builtins.h"
 #include "shell/command_failure.h"
 #include "shell/command_line.h"
@@ -62,16 +63,7 @@ int appendToFile(const DosFileSystem& fs, const Bytes& target, std::string_view 
                  const MessageSink& message) {
   auto path = fs.hostPath(target);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  int error = fd < 0 ? errno : 0;
-  while (error == 0 && !bytes.empty()) {
-    ssize_t wrote = write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      error = errno;
-    } else {
-      bytes.remove_prefix(static_cast<size_t>(wrote));
-    }
-  }
+  int error = fd < 0 ? errno : writeAll(fd, bytes);
   if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return 0;
   message(errorMessage(errorNumberFor(error, HostAct::kWrite)) + " - " + target);
