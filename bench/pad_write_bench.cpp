@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/environment.h"
+#include "bench_support.h"
 #include "browse/file_list.h"
 #include "commands/commands.h"
 #include "console/console.h"
@@ -37,29 +38,6 @@ constexpr int kReplies = 100;
 constexpr std::size_t kReplyBytes = 1024 * 1024;
 constexpr int kTurns = 11;
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "zentab-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::create_directories(path_ / "UP");
-    fs::create_directories(path_ / "PAD");
-    fs::create_directories(path_ / "TMP");
-    fs::create_directories(path_ / "CAT");
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // A reply of everyday lines: a first line with its number, then text lines ended by CR LF.
 std::vector<fs::path> writeReplies(const fs::path& directory) {
   std::vector<fs::path> paths;
@@ -77,10 +55,6 @@ std::vector<fs::path> writeReplies(const fs::path& directory) {
     std::ofstream(paths.back(), std::ios::binary) << body;
   }
   return paths;
-}
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 double catAndSync(const std::vector<fs::path>& replies, const fs::path& target) {
@@ -109,17 +83,10 @@ double catAndSync(const std::vector<fs::path>& replies, const fs::path& target) 
   return msSince(start);
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double best(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
 int run() {
-  BenchDir dir;
+  ScratchDir dir;
+  for (const char* folder : {"UP", "PAD", "TMP", "CAT"})
+    fs::create_directories(dir.path() / folder);
   std::vector<fs::path> replies = writeReplies(dir.path() / "UP");
   Environment environment;
   environment.set("ZENTAB_DRIVE_B", dir.path().string());

@@ -13,6 +13,7 @@
 
 #include "base/environment.h"
 #include "base/sjis.h"
+#include "bench_support.h"
 #include "browse/viewer.h"
 #include "browse/viewer_search.h"
 #include "console/console.h"
@@ -38,9 +39,6 @@ std::string replyName(int i) {
 class ReplyDir {
  public:
   ReplyDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zentab-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
     const std::string lines[] = {
         sjis("> 先日の書き込みについて、もう少し詳しく教えていただけますか。"),
         sjis("ＰＣ－９８０１でＭＳ－ＤＯＳを使っています。ﾊﾝｶｸｶﾅもあります。"),
@@ -50,22 +48,16 @@ class ReplyDir {
     std::string body;
     for (std::size_t i = 0; body.size() < kReplyBytes - 100; ++i) body += lines[i % 4] + "\r\n";
     for (int i = 0; i < kReplies; ++i) {
-      std::ofstream out(path_ / replyName(i), std::ios::binary);
+      std::ofstream out(scratch_.path() / replyName(i), std::ios::binary);
       out << body;
       if (i == kReplies - 1) out << "the " << kNeedle << " is here\r\n";
       if (!out) throw std::runtime_error("cannot write a reply");
     }
   }
-  ~ReplyDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ReplyDir(const ReplyDir&) = delete;
-  ReplyDir& operator=(const ReplyDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return scratch_.path(); }
 
  private:
-  std::filesystem::path path_;
+  ScratchDir scratch_;
 };
 
 double secondsOf(const std::function<void()>& body) {

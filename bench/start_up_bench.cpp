@@ -16,6 +16,7 @@
 
 #include "app/main_flow.h"
 #include "base/environment.h"
+#include "bench_support.h"
 #include "browse/list_screen.h"
 #include "console/console.h"
 #include "console/script_device.h"
@@ -35,25 +36,6 @@ constexpr int kReplies = 100;
 constexpr int kOthers = 10000;
 constexpr int kTurns = 11;
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "zentab-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 void writeFiles(const fs::path& root) {
   fs::create_directories(root / "UP");
   fs::create_directories(root / "TMP");
@@ -71,10 +53,6 @@ void writeFiles(const fs::path& root) {
     std::snprintf(name, sizeof name, "OTH%05d.DAT", i);
     std::ofstream(root / "UP" / name, std::ios::binary) << "other file\r\n";
   }
-}
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 double startUpOnce(const fs::path& root) {
@@ -112,17 +90,8 @@ double listAndSort(const fs::path& root) {
   return msSince(start);
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double best(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-
 int run() {
-  BenchDir dir;
+  ScratchDir dir;
   writeFiles(dir.path());
   std::vector<double> zentab;
   std::vector<double> peer;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/environment.h"
+#include "bench_support.h"
 #include "browse/viewer.h"
 #include "console/console.h"
 #include "console/script_device.h"
@@ -25,26 +26,17 @@ constexpr std::size_t kFileBytes = 64u * 1024 * 1024;
 class BigFileDir {
  public:
   explicit BigFileDir(const std::string& piece) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zentab-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::ofstream out(path_ / "BIG.TXT", std::ios::binary);
+    std::ofstream out(scratch_.path() / "BIG.TXT", std::ios::binary);
     std::string chunk;
     while (chunk.size() < 1024 * 1024) chunk += piece;
     chunk.resize(1024 * 1024);
     for (std::size_t written = 0; written < kFileBytes; written += chunk.size()) out << chunk;
     if (!out) throw std::runtime_error("cannot write the big file");
   }
-  ~BigFileDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  BigFileDir(const BigFileDir&) = delete;
-  BigFileDir& operator=(const BigFileDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return scratch_.path(); }
 
  private:
-  std::filesystem::path path_;
+  ScratchDir scratch_;
 };
 
 void openBigFile(benchmark::State& state, const std::string& piece) {
