@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -75,12 +74,9 @@ class PageMaker {
 // The buffer is made to fit the file: room for its size at once, so it need not grow by
 // doubling, and no huge buffer is kept from a huge file seen before. A size that cannot be
 // had only costs the growing. A large file gets room for the lines it may hold as well.
-std::optional<PageMaker> fitBuffer(const DosFileSystem& fs, const Bytes& dosPath,
-                                   MessageLines& lines) {
-  const auto host = fs.findHostPath(dosPath);
-  std::error_code error;
-  const auto size = host ? std::filesystem::file_size(*host, error) : 0;
-  if (!host || error) return std::nullopt;
+std::optional<PageMaker> fitBuffer(const TextReader& reader, MessageLines& lines) {
+  if (!reader.fileSize()) return std::nullopt;
+  const std::uintmax_t size = *reader.fileSize();
   if (lines.text.capacity() > 2 * size + kSlack) {
     Bytes().swap(lines.text);
     std::vector<MessageLines::Span>().swap(lines.spans);
@@ -106,7 +102,7 @@ void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLine
   lines.spans.clear();
   lines.cut = false;
   TextReader reader(fs, dosPath);
-  const std::optional<PageMaker> pages = fitBuffer(fs, dosPath, lines);
+  const std::optional<PageMaker> pages = fitBuffer(reader, lines);
   const auto noRoom = [&] {
     return Failure(err::kTextSpace, sjis("ファイル ") + dosPath + sjis(" を読むとき"));
   };

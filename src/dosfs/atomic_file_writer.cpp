@@ -25,6 +25,9 @@ constexpr size_t kBufferBytes = 1024 * 1024;
 // A piece this large goes out from where it lies, together with what is pending, in one call.
 constexpr size_t kDirectBytes = 64 * 1024;
 constexpr int kMaxLinks = 40;  // as the kernel allows
+// A large file's bytes are sent on their way to the disk in steps of this size while the rest
+// is still being written, so that the fsync of the commit waits only for the last step.
+constexpr off_t kWritebackStep = 4 * 1024 * 1024;
 
 Bytes noteFor(const Bytes& name) {
   return sjis("ファイル ") + name + sjis(" に書き込むとき");
@@ -155,6 +158,8 @@ struct AtomicFileWriter::State {
   Descriptor fd;
   bool committed = false;
   std::string pending;
+  off_t written = 0;      // bytes handed to the temporary file
+  off_t writtenBack = 0;  // of which the disk has been asked to take
 
   State(const fs::path& hostPath, Bytes noteIn) : note(std::move(noteIn)) {
     target = followLinks(hostPath, note);
@@ -197,7 +202,9 @@ struct AtomicFileWriter::State {
     if (committed) throw Failure(err::kDeviceError, note);
     if (bytes.size() >= kDirectBytes) {
       writeAll(fd.value, pending, bytes, note);
+      written += static_cast<off_t>(pending.size() + bytes.size());
       pending.clear();
+      startWriteback();
       return;
     }
     if (pending.size() + bytes.size() > kBufferBytes) flush();
@@ -206,7 +213,18 @@ struct AtomicFileWriter::State {
 
   void flush() {
     writeAll(fd.value, pending, {}, note);
+    written += static_cast<off_t>(pending.size());
     pending.clear();
+    startWriteback();
+  }
+
+  // Only a start: the pages go to the disk while we go on. Errors are the fsync's to report.
+  void startWriteback() {
+#if defined(SYNC_FILE_RANGE_WRITE)
+    if (temporary.path.empty() || written - writtenBack < kWritebackStep) return;
+    ::sync_file_range(fd.value, writtenBack, written - writtenBack, SYNC_FILE_RANGE_WRITE);
+    writtenBack = written;
+#endif
   }
 
   void commit(bool durable) {

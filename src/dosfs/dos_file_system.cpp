@@ -23,11 +23,24 @@ bool isHostDirectory(const fs::path& path) {
   return fs::is_directory(fs::status(path, ignored));
 }
 
-// The entry of `directory` that DOS would take for `name`: the exact name, else the first
-// (in byte order, so that the choice never depends on the host's order) that differs only
-// in the case of ASCII letters.
-std::optional<fs::path> lookUp(const fs::path& directory, const std::string& name) {
-  if (entryExists(directory / name)) return directory / name;
+// An entry found under its exact name; `directory` when it is one itself, not through a link.
+// Finding it proves that the path up to it leads through directories.
+struct Entry {
+  fs::path path;
+  bool directory = false;
+};
+
+std::optional<Entry> exactEntry(const fs::path& directory, const std::string& name) {
+  std::error_code ignored;
+  fs::path exact = directory / name;
+  const fs::file_status status = fs::symlink_status(exact, ignored);
+  if (!fs::exists(status)) return std::nullopt;
+  return Entry{std::move(exact), fs::is_directory(status)};
+}
+
+// The first entry of `directory` (in byte order, so that the choice never depends on the
+// host's order) that differs from `name` only in the case of ASCII letters.
+std::optional<fs::path> caseBlindEntry(const fs::path& directory, const std::string& name) {
   std::optional<std::string> best;
   std::error_code error;
   for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
@@ -45,32 +58,65 @@ std::optional<fs::path> lookUp(const fs::path& directory, const std::string& nam
 DosFileSystem::DosFileSystem(const Environment& environment, fs::path currentDirectory)
     : environment_(environment), currentDirectory_(std::move(currentDirectory)) {}
 
+std::optional<DosFileSystem::Start> DosFileSystem::startOf(const Bytes& dosPath) const {
+  Start start{{}, dosPath, true};
+  if (startsWithDrive(start.rest)) {
+    std::string variable = "ZENTAB_DRIVE_";
+    const char drive = start.rest[0];
+    variable += static_cast<char>(drive >= 'a' ? drive - ('a' - 'A') : drive);
+    auto directory = environment_.get(variable);
+    if (!directory || directory->empty()) return std::nullopt;
+    start.directory = currentDirectory_ / *directory;  // an absolute value stands on its own
+    start.rest.remove_prefix(2);
+  } else if (!start.rest.empty() && isPathSeparator(start.rest[0])) {
+    start.directory = "/";
+  } else {
+    start.directory = currentDirectory_;
+    start.rooted = false;
+  }
+  return start;
+}
+
+std::optional<fs::path> DosFileSystem::directHostPath(const Bytes& dosPath) const {
+  auto start = startOf(dosPath);
+  if (!start) return std::nullopt;
+  auto parts = splitPathParts(start->rest);
+  if (parts.empty()) return std::nullopt;
+  fs::path path = std::move(start->directory);
+  for (const auto& written : parts) {
+    Bytes part = trimDosPart(written);
+    if (part.empty() || part.find('\0') != Bytes::npos || part == "." || part == "..") {
+      return std::nullopt;
+    }
+    auto hostName = names_.toHost(part);
+    if (!hostName) return std::nullopt;
+    path /= *hostName;
+  }
+  return path;
+}
+
 DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
-  std::string_view rest = dosPath;
-  fs::path current;
+  auto start = startOf(dosPath);
+  if (!start) return {{}, err::kPathNotFound};
+  std::string_view rest = start->rest;
+  fs::path current = std::move(start->directory);
   // A drive's directory, like the host's root, is a root: ".." there stays where it is. Only
   // a path relative to the current directory may climb above where it started.
-  bool rooted = true;
+  const bool rooted = start->rooted;
   int depth = 0;  // parts taken below where the path started
-  if (startsWithDrive(rest)) {
-    std::string variable = "ZENTAB_DRIVE_";
-    variable += static_cast<char>(rest[0] >= 'a' ? rest[0] - ('a' - 'A') : rest[0]);
-    auto directory = environment_.get(variable);
-    if (!directory || directory->empty()) return {{}, err::kPathNotFound};
-    current = currentDirectory_ / *directory;  // an absolute value stands on its own
-    rest.remove_prefix(2);
-  } else if (!rest.empty() && isPathSeparator(rest[0])) {
-    current = "/";
-  } else {
-    current = currentDirectory_;
-    rooted = false;
-  }
-
   auto parts = splitPathParts(rest);
+  // Every part must stand in a directory. That is asked of the host only where nothing has
+  // shown it yet: an entry found under its exact name shows it for the path it lies in.
+  bool directory = false;
+  auto inDirectory = [&] { return directory || (directory = isHostDirectory(current)); };
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    if (!isHostDirectory(current)) return {{}, err::kPathNotFound};
     Bytes part = trimDosPart(parts[i]);
+    const bool named =
+        !part.empty() && part.find('\0') == Bytes::npos && part != "." && part != "..";
+    auto hostName = named ? names_.toHost(part) : std::nullopt;
+    auto exact = hostName ? exactEntry(current, *hostName) : std::nullopt;
+    if (!exact && !inDirectory()) return {{}, err::kPathNotFound};
     if (part.empty() || part.find('\0') != Bytes::npos) return {{}, err::kBadFileName};
     if (part == ".") continue;
     if (part == "..") {
@@ -81,16 +127,20 @@ DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
         --depth;
       } else if (!rooted) {
         current /= part;
+        directory = false;
       }
       continue;
     }
-    auto hostName = names_.toHost(part);
     if (!hostName) return {{}, err::kBadFileName};
-    auto found = lookUp(current, *hostName);
-    if (found) {
-      current = *found;
+    if (exact) {
+      current = std::move(exact->path);
+      directory = exact->directory;
+    } else if (auto found = caseBlindEntry(current, *hostName)) {
+      current = std::move(*found);
+      directory = false;
     } else if (last) {
       current /= *hostName;
+      directory = false;
     } else {
       return {{}, err::kPathNotFound};
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -41,6 +42,11 @@ class DosFileSystem {
   // The same lookup without a failure: nullopt where hostPath would fail.
   std::optional<std::filesystem::path> findHostPath(const Bytes& dosPath) const;
 
+  // The host path that takes every part as its name converts, without asking the host. Where
+  // the host finds an entry there, it is the one hostPath finds: exact names come first.
+  // Nothing for a path with a "." or ".." part or a name that hostPath would refuse.
+  std::optional<std::filesystem::path> directHostPath(const Bytes& dosPath) const;
+
   // Whether the DOS path names an existing directory (or any existing entry); never fail.
   bool isDirectory(const Bytes& dosPath) const;
   bool exists(const Bytes& dosPath) const;
@@ -57,6 +63,14 @@ class DosFileSystem {
     std::filesystem::path path;
     int error = 0;  // 0, or the error number hostPath fails with
   };
+  // Where a path starts: the host directory, the parts after a drive or a root, and whether
+  // that directory is a root (".." stays there). Nothing for an unset drive.
+  struct Start {
+    std::filesystem::path directory;
+    std::string_view rest;
+    bool rooted = true;
+  };
+  std::optional<Start> startOf(const Bytes& dosPath) const;
   Resolution resolve(const Bytes& dosPath) const;
 
   const Environment& environment_;

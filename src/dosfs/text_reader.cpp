@@ -103,6 +103,15 @@ class LineBreaks {
   std::uint64_t mask_ = 0;
 };
 
+// A descriptor, or the negative errno.
+int openForReading(const std::filesystem::path& hostPath) {
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd >= 0 ? fd : -errno;
+}
+
 }  // namespace
 
 struct TextReader::State {
@@ -115,7 +124,9 @@ struct TextReader::State {
   // lines; valid while `special` is at or after `position` and the buffer is unchanged.
   size_t special = 0;
   bool specialKnown = false;
-  bool ended = false;  // the physical end or a Ctrl-Z has been reached
+  bool ended = false;                  // the physical end or a Ctrl-Z has been reached
+  std::optional<std::uintmax_t> size;  // of a regular file, when opened
+  std::uintmax_t readSoFar = 0;        // bytes read from the file
   // The name for the notes: the DOS path as written, else the host path. The notes are made
   // only when a failure needs them, since every open would otherwise convert their texts.
   std::optional<Bytes> dosName;
@@ -127,12 +138,13 @@ struct TextReader::State {
   Bytes readNote() const { return note(" を読むとき"); }
 
   State(const std::filesystem::path& hostPath, std::optional<Bytes> name)
-      : dosName(std::move(name)), hostName(hostPath) {
+      : State(openForReading(hostPath), hostPath, std::move(name)) {}
+
+  // Takes over `opened`, an open descriptor or the negative errno of a failed open.
+  State(int opened, const std::filesystem::path& hostPath, std::optional<Bytes> name)
+      : fd(opened), dosName(std::move(name)), hostName(hostPath) {
     auto openNote = [this] { return note(" を開くとき"); };
-    do {
-      fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throwHostError(errno, openNote());
+    if (fd < 0) throwHostError(-fd, openNote());
     struct stat info {};
     bool examined = ::fstat(fd, &info) == 0;
     if (examined && S_ISDIR(info.st_mode)) {
@@ -141,6 +153,7 @@ struct TextReader::State {
     }
     capacity = kStreamBuffer;
     if (examined && S_ISREG(info.st_mode)) {
+      size = static_cast<std::uintmax_t>(info.st_size);
       // One byte more than the file lets the first read find its end as well.
       auto wanted = static_cast<std::uintmax_t>(info.st_size) + 1;
       capacity =
@@ -169,7 +182,10 @@ struct TextReader::State {
     position = 0;
     filled = static_cast<size_t>(count);
     specialKnown = false;
-    if (count == 0) ended = true;
+    readSoFar += static_cast<std::uintmax_t>(count);
+    // A regular file read to the size it had when opened, by a read that asked for more, has
+    // nothing left to read: the call that would say so is saved.
+    if (count == 0 || (size && readSoFar == *size && filled < capacity)) ended = true;
     return count > 0;
   }
 
@@ -310,7 +326,16 @@ struct TextReader::State {
 };
 
 TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath) {
-  // Resolved again only to report why the path leads nowhere.
+  // Most paths name their files exactly, and the host's own lookup in the open is the only
+  // one needed. Any other outcome takes the way of the case-blind lookup, which also tells
+  // why a path leads nowhere.
+  if (auto direct = fs.directHostPath(dosPath)) {
+    const int opened = openForReading(*direct);
+    if (opened >= 0) {
+      state_ = std::make_unique<State>(opened, *direct, dosPath);
+      return;
+    }
+  }
   auto found = fs.findHostPath(dosPath);
   auto hostPath = found ? *found : fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
   state_ = std::make_unique<State>(hostPath, dosPath);
@@ -320,6 +345,10 @@ TextReader::TextReader(const std::filesystem::path& hostPath)
     : state_(std::make_unique<State>(hostPath, std::nullopt)) {}
 
 TextReader::~TextReader() = default;
+
+std::optional<std::uintmax_t> TextReader::fileSize() const {
+  return state_->size;
+}
 
 bool TextReader::atEnd() {
   return state_->peek() < 0;

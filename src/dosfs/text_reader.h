@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
+  // The size of a regular file when it was opened; nothing for a pipe or a device.
+  std::optional<std::uintmax_t> fileSize() const;
   // True when the text has ended (physical end or Ctrl-Z).
   bool atEnd();
   // The next line without its line end; Failure(err::kPastEnd) at the end. A line longer

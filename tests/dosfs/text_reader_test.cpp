@@ -278,6 +278,46 @@ TEST_F(TextReaderTest, BytesAndLinesMix) {
   EXPECT_EQ(reader.getByte(), -1);
 }
 
+TEST_F(TextReaderTest, OpensTheFileTheCaseBlindLookupFinds) {
+  dir.makeDirectory("Sub");
+  dir.write("Sub/lower.txt", "lower\r");
+  dir.write("Sub/BOTH.TXT", "exact\r");
+  dir.write("Sub/both.txt", "other\r");
+  dir.write("TOP.TXT", "top\r");
+  dir.makeDirectory("DIR.TXT");
+  struct Case {
+    const char* path;
+    const char* line;  // nullptr: the open fails with `error`
+    int error = 0;
+  } cases[] = {
+      {"SUB\\LOWER.TXT", "lower"},
+      {"Sub\\BOTH.TXT", "exact"},
+      {"sub/Both.txt", "exact"},  // no exact name: the first in byte order
+      {"sub/both.txt", "other"},
+      {"A:\\Sub\\..\\TOP.TXT", "top"},
+      {"Sub\\.\\lower.txt", "lower"},
+      {"Sub\\NONE.TXT", nullptr, err::kFileNotFound},
+      {"NONE\\TOP.TXT", nullptr, err::kPathNotFound},
+      {"TOP.TXT\\X.TXT", nullptr, err::kPathNotFound},
+      {"DIR.TXT", nullptr, err::kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    if (c.line == nullptr) {
+      EXPECT_EQ(failureNumber([&] { TextReader reader(fs, c.path); }), c.error) << c.path;
+      continue;
+    }
+    TextReader reader(fs, c.path);
+    EXPECT_EQ(reader.readLine(), c.line) << c.path;
+  }
+}
+
+TEST_F(TextReaderTest, AFileThatGrowsBeforeItIsReadIsReadToItsNewEnd) {
+  dir.write("GROW.TXT", "one\r");
+  TextReader reader(fs, "GROW.TXT");
+  dir.write("GROW.TXT", "one\rtwo\rthree\r");
+  EXPECT_EQ(allLines(reader), (std::vector<Bytes>{"one", "two", "three"}));
+}
+
 TEST_F(TextReaderTest, ReadsByHostPathToo) {
   dir.write("host.txt", "line\r\n");
   TextReader reader(dir.path() / "host.txt");
