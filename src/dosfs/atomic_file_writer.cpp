@@ -25,8 +25,8 @@ constexpr size_t kBufferBytes = 1024 * 1024;
 // A piece this large goes out from where it lies, together with what is pending, in one call.
 constexpr size_t kDirectBytes = 64 * 1024;
 constexpr int kMaxLinks = 40;  // as the kernel allows
-// A large file's bytes are sent on their way to the disk in steps of this size while the rest
-// is still being written, so that the fsync of the commit waits only for the last step.
+// A durable file's bytes are sent on their way to the disk in steps of this size while the
+// rest is still being written, so that the fsync of the commit waits only for the last step.
 constexpr off_t kWritebackStep = 4 * 1024 * 1024;
 
 Bytes noteFor(const Bytes& name) {
@@ -158,10 +158,12 @@ struct AtomicFileWriter::State {
   Descriptor fd;
   bool committed = false;
   std::string pending;
+  bool durable;
   off_t written = 0;      // bytes handed to the temporary file
   off_t writtenBack = 0;  // of which the disk has been asked to take
 
-  State(const fs::path& hostPath, Bytes noteIn) : note(std::move(noteIn)) {
+  State(const fs::path& hostPath, Bytes noteIn, bool durableIn)
+      : note(std::move(noteIn)), durable(durableIn) {
     target = followLinks(hostPath, note);
     struct stat info {};
     bool existing = ::stat(target.c_str(), &info) == 0;
@@ -221,13 +223,13 @@ struct AtomicFileWriter::State {
   // Only a start: the pages go to the disk while we go on. Errors are the fsync's to report.
   void startWriteback() {
 #if defined(SYNC_FILE_RANGE_WRITE)
-    if (temporary.path.empty() || written - writtenBack < kWritebackStep) return;
+    if (!durable || temporary.path.empty() || written - writtenBack < kWritebackStep) return;
     ::sync_file_range(fd.value, writtenBack, written - writtenBack, SYNC_FILE_RANGE_WRITE);
     writtenBack = written;
 #endif
   }
 
-  void commit(bool durable) {
+  void commit() {
     if (committed) return;
     flush();
     if (temporary.path.empty()) {
@@ -255,13 +257,16 @@ struct AtomicFileWriter::State {
   }
 };
 
-AtomicFileWriter::AtomicFileWriter(const DosFileSystem& fs, const Bytes& dosPath) {
+AtomicFileWriter::AtomicFileWriter(const DosFileSystem& fs, const Bytes& dosPath,
+                                   Durability durability) {
   Bytes note = noteFor(dosPath);
-  state_ = std::make_unique<State>(fs.hostPath(dosPath, note), note);
+  state_ =
+      std::make_unique<State>(fs.hostPath(dosPath, note), note, durability == Durability::kDurable);
 }
 
-AtomicFileWriter::AtomicFileWriter(const fs::path& hostPath)
-    : state_(std::make_unique<State>(hostPath, noteFor(displayName(hostPath)))) {}
+AtomicFileWriter::AtomicFileWriter(const fs::path& hostPath, Durability durability)
+    : state_(std::make_unique<State>(hostPath, noteFor(displayName(hostPath)),
+                                     durability == Durability::kDurable)) {}
 
 AtomicFileWriter::~AtomicFileWriter() = default;
 
@@ -274,8 +279,8 @@ void AtomicFileWriter::writeLine(std::string_view line) {
   state_->write("\r\n");
 }
 
-void AtomicFileWriter::commit(Durability durability) {
-  state_->commit(durability == Durability::kDurable);
+void AtomicFileWriter::commit() {
+  state_->commit();
 }
 
 }  // namespace zentab

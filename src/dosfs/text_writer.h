@@ -15,19 +15,23 @@ namespace zentab {
 
 class AtomicFileWriter {
  public:
-  AtomicFileWriter(const DosFileSystem& fs, const Bytes& dosPath);
-  explicit AtomicFileWriter(const std::filesystem::path& hostPath);
+  // kDurable: the commit first makes the new file reach the disk (fsync), and the rename after
+  // it; a large file's bytes are sent on their way while it is written. kScratch only keeps the
+  // replacement whole for readers, for a file that is made again whenever it is needed.
+  enum class Durability { kDurable, kScratch };
+
+  AtomicFileWriter(const DosFileSystem& fs, const Bytes& dosPath,
+                   Durability durability = Durability::kDurable);
+  explicit AtomicFileWriter(const std::filesystem::path& hostPath,
+                            Durability durability = Durability::kDurable);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   void write(std::string_view bytes);
   void writeLine(std::string_view line);  // the line, then CR LF
-  // Puts the new file in place. kDurable first makes it reach the disk (fsync), and the rename
-  // after it; kScratch only keeps the replacement whole for readers, for a file that is made
-  // again whenever it is needed.
-  enum class Durability { kDurable, kScratch };
-  void commit(Durability durability = Durability::kDurable);
+  // Puts the new file in place.
+  void commit();
 
  private:
   struct State;

@@ -196,11 +196,11 @@ int CommandShell::runCommand(const Bytes& line) {
     int written = runReportingFailure(
         [&] {
           EndingSignalsHeld held(console_);
-          AtomicFileWriter writer(fs_, parsed.target);
-          writer.write(piped);
           // A command's output, such as the listing that every list build makes anew and reads
           // back at once: it must replace the old one whole, but need not wait for the disk.
-          writer.commit(AtomicFileWriter::Durability::kScratch);
+          AtomicFileWriter writer(fs_, parsed.target, AtomicFileWriter::Durability::kScratch);
+          writer.write(piped);
+          writer.commit();
           return 0;
         },
         reportFailure);

@@ -82,9 +82,9 @@ Copy copyOf(const DosFileSystem& fs, const TempDir& dir) {
   Copy copy;
   {
     TextReader reader(fs, "IN.TXT");
-    AtomicFileWriter writer(fs, "OUT.TXT");
+    AtomicFileWriter writer(fs, "OUT.TXT", AtomicFileWriter::Durability::kScratch);
     copy.copied = reader.copyLinesTo(writer, "..");
-    writer.commit(AtomicFileWriter::Durability::kScratch);
+    writer.commit();
   }
   copy.output = dir.read("OUT.TXT");
   return copy;
