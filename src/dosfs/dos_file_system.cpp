@@ -66,23 +66,25 @@ std::optional<DosFileSystem::Start> DosFileSystem::startOf(const Bytes& dosPath)
     variable += static_cast<char>(drive >= 'a' ? drive - ('a' - 'A') : drive);
     auto directory = environment_.get(variable);
     if (!directory || directory->empty()) return std::nullopt;
-    start.directory = currentDirectory_ / *directory;  // an absolute value stands on its own
+    // An absolute value stands on its own.
+    start.directory = (currentDirectory_ / *directory).native();
     start.rest.remove_prefix(2);
   } else if (!start.rest.empty() && isPathSeparator(start.rest[0])) {
     start.directory = "/";
   } else {
-    start.directory = currentDirectory_;
+    start.directory = currentDirectory_.native();
     start.rooted = false;
   }
   return start;
 }
 
-std::optional<fs::path> DosFileSystem::directHostPath(const Bytes& dosPath) const {
+// Joined as plain text: opening a reply should not cost more than the host's own lookup.
+std::optional<std::string> DosFileSystem::directHostPath(const Bytes& dosPath) const {
   auto start = startOf(dosPath);
   if (!start) return std::nullopt;
   auto parts = splitPathParts(start->rest);
   if (parts.empty()) return std::nullopt;
-  fs::path path = std::move(start->directory);
+  std::string path = std::move(start->directory);
   for (const auto& written : parts) {
     Bytes part = trimDosPart(written);
     if (part.empty() || part.find('\0') != Bytes::npos || part == "." || part == "..") {
@@ -90,7 +92,8 @@ std::optional<fs::path> DosFileSystem::directHostPath(const Bytes& dosPath) cons
     }
     auto hostName = names_.toHost(part);
     if (!hostName) return std::nullopt;
-    path /= *hostName;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += *hostName;
   }
   return path;
 }
@@ -99,7 +102,7 @@ DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
   auto start = startOf(dosPath);
   if (!start) return {{}, err::kPathNotFound};
   std::string_view rest = start->rest;
-  fs::path current = std::move(start->directory);
+  fs::path current(std::move(start->directory));
   // A drive's directory, like the host's root, is a root: ".." there stays where it is. Only
   // a path relative to the current directory may climb above where it started.
   const bool rooted = start->rooted;

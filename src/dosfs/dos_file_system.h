@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,7 @@ class DosFileSystem {
   // The host path that takes every part as its name converts, without asking the host. Where
   // the host finds an entry there, it is the one hostPath finds: exact names come first.
   // Nothing for a path with a "." or ".." part or a name that hostPath would refuse.
-  std::optional<std::filesystem::path> directHostPath(const Bytes& dosPath) const;
+  std::optional<std::string> directHostPath(const Bytes& dosPath) const;
 
   // Whether the DOS path names an existing directory (or any existing entry); never fail.
   bool isDirectory(const Bytes& dosPath) const;
@@ -66,7 +67,7 @@ class DosFileSystem {
   // Where a path starts: the host directory, the parts after a drive or a root, and whether
   // that directory is a root (".." stays there). Nothing for an unset drive.
   struct Start {
-    std::filesystem::path directory;
+    std::string directory;
     std::string_view rest;
     bool rooted = true;
   };

@@ -104,10 +104,10 @@ class LineBreaks {
 };
 
 // A descriptor, or the negative errno.
-int openForReading(const std::filesystem::path& hostPath) {
+int openForReading(const char* hostPath) {
   int fd;
   do {
-    fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(hostPath, O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd >= 0 ? fd : -errno;
 }
@@ -130,7 +130,7 @@ struct TextReader::State {
   // The name for the notes: the DOS path as written, else the host path. The notes are made
   // only when a failure needs them, since every open would otherwise convert their texts.
   std::optional<Bytes> dosName;
-  std::filesystem::path hostName;
+  std::filesystem::path hostName;  // only where there is no DOS name
 
   Bytes note(const char* act) const {
     return noteFor(dosName ? *dosName : displayName(hostName), act);
@@ -138,11 +138,12 @@ struct TextReader::State {
   Bytes readNote() const { return note(" を読むとき"); }
 
   State(const std::filesystem::path& hostPath, std::optional<Bytes> name)
-      : State(openForReading(hostPath), hostPath, std::move(name)) {}
+      : State(openForReading(hostPath.c_str()), hostPath, std::move(name)) {}
 
   // Takes over `opened`, an open descriptor or the negative errno of a failed open.
   State(int opened, const std::filesystem::path& hostPath, std::optional<Bytes> name)
-      : fd(opened), dosName(std::move(name)), hostName(hostPath) {
+      : fd(opened), dosName(std::move(name)) {
+    if (!dosName) hostName = hostPath;
     auto openNote = [this] { return note(" を開くとき"); };
     if (fd < 0) throwHostError(-fd, openNote());
     struct stat info {};
@@ -330,9 +331,9 @@ TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath) {
   // one needed. Any other outcome takes the way of the case-blind lookup, which also tells
   // why a path leads nowhere.
   if (auto direct = fs.directHostPath(dosPath)) {
-    const int opened = openForReading(*direct);
+    const int opened = openForReading(direct->c_str());
     if (opened >= 0) {
-      state_ = std::make_unique<State>(opened, *direct, dosPath);
+      state_ = std::make_unique<State>(opened, std::filesystem::path(), dosPath);
       return;
     }
   }
