@@ -1,7 +1,8 @@
 // DOS path translation, 8.3 names and the external program's argument mapping, on a small
 // tree with three drives. A path that names a drive never resolves outside that drive's
 // directory, whatever ".." it holds; the lookup either gives a host path or fails with an
-// error number, the same way for both of its forms; the 8.3 rules agree with upper-casing;
+// error number, the same way for both of its forms, and names what the direct path names
+// wherever that exists; the 8.3 rules agree with upper-casing;
 // and an external program gets one argument per word, DOS paths as host paths inside
 // their drive and every other word as its text.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -99,6 +100,13 @@ void checkPath(const Tree& tree, const zentab::DosFileSystem& dosfs, const Bytes
             "a path that does not resolve is error 76 or 64");
   }
   require(found == thrown, "both lookups agree", path);
+  // A reader opens the direct path first: where it names an entry, the lookup names the same.
+  if (auto direct = dosfs.directHostPath(path)) {
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(*direct, ignored))) {
+      require(found && *found == fs::path(*direct), "the direct path is the lookup's", path);
+    }
+  }
   if (dosfs.isDirectory(path)) require(dosfs.exists(path), "a directory exists");
   if (!found) return;
   if (auto drive = tree.driveOf(path)) {

@@ -137,13 +137,14 @@ struct TextReader::State {
   }
   Bytes readNote() const { return note(" を読むとき"); }
 
-  State(const std::filesystem::path& hostPath, std::optional<Bytes> name)
-      : State(openForReading(hostPath.c_str()), hostPath, std::move(name)) {}
-
-  // Takes over `opened`, an open descriptor or the negative errno of a failed open.
-  State(int opened, const std::filesystem::path& hostPath, std::optional<Bytes> name)
-      : fd(opened), dosName(std::move(name)) {
-    if (!dosName) hostName = hostPath;
+  // Takes over `opened`, an open descriptor or the negative errno of a failed open. The notes
+  // name the file by `name`, its DOS path, or else by `hostPath`.
+  State(int opened, const std::filesystem::path& hostPath, const Bytes* name) : fd(opened) {
+    if (name != nullptr) {
+      dosName = *name;
+    } else {
+      hostName = hostPath;
+    }
     auto openNote = [this] { return note(" を開くとき"); };
     if (fd < 0) throwHostError(-fd, openNote());
     struct stat info {};
@@ -333,17 +334,17 @@ TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath) {
   if (auto direct = fs.directHostPath(dosPath)) {
     const int opened = openForReading(direct->c_str());
     if (opened >= 0) {
-      state_ = std::make_unique<State>(opened, std::filesystem::path(), dosPath);
+      state_ = std::make_unique<State>(opened, std::filesystem::path(), &dosPath);
       return;
     }
   }
   auto found = fs.findHostPath(dosPath);
   auto hostPath = found ? *found : fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
-  state_ = std::make_unique<State>(hostPath, dosPath);
+  state_ = std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, &dosPath);
 }
 
 TextReader::TextReader(const std::filesystem::path& hostPath)
-    : state_(std::make_unique<State>(hostPath, std::nullopt)) {}
+    : state_(std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, nullptr)) {}
 
 TextReader::~TextReader() = default;
 
