@@ -1,9 +1,13 @@
 // R on the list or in the viewer: renames every working file of the response directory to the
 // upload extension in one command line, after a question. The scan that decides whether there
 // is anything to rename also serves the PAD command and steers the list build's message.
+#include <vector>
+
 #include "base/sjis.h"
 #include "browse/file_list.h"
+#include "browse/viewer.h"
 #include "commands/commands.h"
+#include "commands/edit_record.h"
 
 namespace zentab {
 namespace {
@@ -33,8 +37,22 @@ Step upExtRewrite(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return back(program);
 
+  // The listed working files, so that their pending edits can follow the ones that were renamed.
+  std::vector<Bytes> working;
+  for (const Bytes& entry : program.files) {
+    if (entry.empty()) break;
+    if (containsText(entry, program.settings.upExt)) working.push_back(entryFileName(entry));
+  }
   program.shell.runCommand("REN " + program.settings.upDir + "\\*." + program.settings.upExt +
                            " *.UP");
+  for (const Bytes& name : working) {
+    const Bytes upName = name.substr(0, name.find('.')) + ".UP";
+    const Bytes directory = program.settings.upDir + "\\";
+    // A name whose upload form was taken keeps its extension, and its edit stays with it.
+    if (!program.fs.exists(directory + name) && program.fs.exists(directory + upName)) {
+      renameEditRecordOf(program, name, upName);
+    }
+  }
   if (!buildFileList(program)) return Step::EndProgram;
   return Step::AskQuit;
 }

@@ -140,6 +140,20 @@ TEST_F(EditPending, ADeleteAndItsRenumberingTakeThePendingEditsAlong) {
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
 }
 
+// R renames the working files to the upload extension: a pending edit goes along with its
+// reply and is offered again under the new name.
+TEST_F(EditPending, TheExtensionRewriteTakesThePendingEditAlong) {
+  leaveAPendingEdit();
+  ASSERT_EQ(runAgain({key("r"), key("y"), key("n"), kEnter, key("w"), kEnter, key("q"), key("y")}),
+            0);
+
+  EXPECT_FALSE(hasResponse("ABC00001.TXT"));
+  EXPECT_EQ(response("ABC00001.UP"), kOld + "added\r\nadded\r\n");
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.UP.zentab-edit"));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.kept"));
+}
+
 TEST_F(EditPending, ADeletedRepliesRecordIsRetired) {
   leaveAPendingEdit();
   runAgain({kEnter, key("k"), key("y")});
