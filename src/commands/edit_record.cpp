@@ -13,6 +13,7 @@
 
 #include "base/sjis.h"
 #include "dosfs/dos_name.h"
+#include "dosfs/temporary_files.h"
 #include "dosfs/write_all.h"
 
 namespace zentab {
@@ -106,7 +107,10 @@ std::optional<Bytes> readWholeFile(const fs::path& path, int& error) {
 }
 
 int replaceWholeFile(const fs::path& path, std::string_view bytes) {
-  std::string temporary = path.string() + ".XXXXXX";
+  // Named as every replacement's temporary file is, so that one left by a killed run goes.
+  const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  removeStaleTemporaries(directory);
+  std::string temporary = temporaryPattern(directory);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;

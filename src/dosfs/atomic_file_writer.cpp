@@ -1,6 +1,4 @@
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -8,13 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <string>
 #include <utility>
 
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "dosfs/host_errors.h"
+#include "dosfs/temporary_files.h"
 #include "dosfs/text_writer.h"
 
 namespace zentab {
@@ -88,42 +86,6 @@ void writeAll(int fd, std::string_view first, std::string_view second, const Byt
 
 fs::path directoryOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
-// Temporary files are ".zentab-PID-XXXXXX": the leading period keeps a half-written file out
-// of every DOS listing, and the process id tells whose it is.
-constexpr std::string_view kTemporaryPrefix = ".zentab-";
-
-std::string temporaryPattern(const fs::path& directory) {
-  return (directory / (std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
-      .string();
-}
-
-// The process that made a temporary file of ours, or 0 for any other name.
-pid_t ownerOf(std::string_view name) {
-  if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return 0;
-  name.remove_prefix(kTemporaryPrefix.size());
-  pid_t pid = 0;
-  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-  bool shaped = error == std::errc() && pid > 0 && end < name.data() + name.size() && *end == '-' &&
-                static_cast<size_t>(name.data() + name.size() - end) == 7;
-  return shaped ? pid : 0;
-}
-
-// A ZENTAB that was killed (SIGKILL, a crash, a power cut) cannot remove its temporary file;
-// the next replacement in that directory does. A file whose process still runs, or may run as
-// another user (EPERM), belongs to a ZENTAB at work and is left alone, as is every other name.
-void removeStaleTemporaries(const fs::path& directory) {
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(listing)) {
-    pid_t owner = ownerOf(entry->d_name);
-    if (owner == 0 || owner == self) continue;
-    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(listing), entry->d_name, 0);
-  }
-  ::closedir(listing);
 }
 
 // Closes its descriptor on every way out, a failing constructor included.

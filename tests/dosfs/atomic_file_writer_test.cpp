@@ -10,6 +10,7 @@
 
 #include "dosfs/text_writer.h"
 #include "dosfs_fixture.h"
+#include "support/ended_process.h"
 #include "support/small_disk.h"
 
 namespace zentab::test {
@@ -80,14 +81,6 @@ TEST_F(AtomicFileWriterTest, WithoutCommitTheOldFileStays) {
       std::runtime_error);
   EXPECT_EQ(dir.read("OLD.PAD"), "old\r\n");
   EXPECT_EQ(hostNames(dir.path()), std::vector<std::string>{"OLD.PAD"});
-}
-
-// The id of a process that has ended.
-pid_t endedProcess() {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
 }
 
 TEST_F(AtomicFileWriterTest, TheTemporaryFileNamesItsProcess) {
