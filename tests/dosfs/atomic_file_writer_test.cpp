@@ -19,15 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using AtomicFileWriterTest = DosFsTest;
 
-std::vector<std::string> hostNames(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t modeOf(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0);
@@ -48,7 +39,7 @@ TEST_F(AtomicFileWriterTest, WritesLinesWithCrLfOnCommit) {
   mode_t mask = umask(0);
   umask(mask);
   EXPECT_EQ(modeOf(dir / "NEW.PAD"), 0644 & ~mask);
-  EXPECT_EQ(hostNames(dir.path()), std::vector<std::string>{"NEW.PAD"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"NEW.PAD"});
 }
 
 TEST_F(AtomicFileWriterTest, ReplacesTheFileFoundInAnyCaseAndKeepsItsMode) {
@@ -61,7 +52,7 @@ TEST_F(AtomicFileWriterTest, ReplacesTheFileFoundInAnyCaseAndKeepsItsMode) {
   }
   EXPECT_EQ(dir.read("up/old.pad"), Bytes(200000, 'n'));
   EXPECT_EQ(modeOf(dir / "up/old.pad"), 0640u);
-  EXPECT_EQ(hostNames(dir / "up"), std::vector<std::string>{"old.pad"});
+  EXPECT_EQ(namesIn(dir / "up"), std::vector<std::string>{"old.pad"});
 }
 
 TEST_F(AtomicFileWriterTest, WithoutCommitTheOldFileStays) {
@@ -80,12 +71,12 @@ TEST_F(AtomicFileWriterTest, WithoutCommitTheOldFileStays) {
       },
       std::runtime_error);
   EXPECT_EQ(dir.read("OLD.PAD"), "old\r\n");
-  EXPECT_EQ(hostNames(dir.path()), std::vector<std::string>{"OLD.PAD"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"OLD.PAD"});
 }
 
 TEST_F(AtomicFileWriterTest, TheTemporaryFileNamesItsProcess) {
   AtomicFileWriter writer(fs, "NEW.PAD");
-  auto names = hostNames(dir.path());
+  auto names = namesIn(dir.path());
   ASSERT_EQ(names.size(), 1u);
   std::string prefix = ".zentab-" + std::to_string(getpid()) + "-";
   EXPECT_EQ(names[0].substr(0, prefix.size()), prefix);
@@ -114,7 +105,7 @@ TEST_F(AtomicFileWriterTest, AReplacementRemovesOnlyTheTemporaryFilesOfEndedProc
   std::vector<std::string> expected(std::begin(kept), std::end(kept));
   expected.push_back("UPLOAD.PAD");
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(hostNames(dir / "PAD"), expected);
+  EXPECT_EQ(namesIn(dir / "PAD"), expected);
   EXPECT_TRUE(dir.exists("OTHER/.zentab-" + dead + "-aB3xYz"));
 }
 
@@ -133,7 +124,7 @@ TEST_F(AtomicFileWriterTest, SymbolicLinkStaysAndItsFileIsReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir / "CHAIN.PAD"));
   EXPECT_EQ(dir.read("real/target.pad"), "new CHAIN.PAD");
   EXPECT_EQ(dir.read("real/absent.pad"), "new DANGLING.PAD");
-  EXPECT_EQ(hostNames(dir / "real"), (std::vector<std::string>{"absent.pad", "target.pad"}));
+  EXPECT_EQ(namesIn(dir / "real"), (std::vector<std::string>{"absent.pad", "target.pad"}));
 }
 
 TEST_F(AtomicFileWriterTest, DeviceIsWrittenInPlace) {
@@ -145,7 +136,7 @@ TEST_F(AtomicFileWriterTest, DeviceIsWrittenInPlace) {
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_TRUE(fs::is_symlink(dir / "NUL.PAD"));
-  EXPECT_EQ(hostNames(dir.path()), std::vector<std::string>{"NUL.PAD"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"NUL.PAD"});
 }
 
 TEST_F(AtomicFileWriterTest, CreationFailures) {
@@ -167,7 +158,7 @@ TEST_F(AtomicFileWriterTest, CreationFailures) {
               c.number)
         << c.dos;
   }
-  EXPECT_EQ(hostNames(dir.path()), std::vector<std::string>{"SUB"});
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"SUB"});
   fs::create_symlink(dir / "nodir/x.pad", dir / "BROKEN.PAD");
   EXPECT_EQ(failureNumber([&] { AtomicFileWriter writer(fs, "BROKEN.PAD"); }), err::kPathNotFound);
   EXPECT_EQ(failureNumber([&] { AtomicFileWriter writer(dir / "nodir/x.pad"); }),
@@ -206,7 +197,7 @@ TEST_F(AtomicFileWriterTest, FileWeMayNotWriteIsNotReplaced) {
   if (number < 0) GTEST_SKIP() << "running as root and cannot change to the user nobody";
   EXPECT_EQ(number, err::kAccessDenied);
   EXPECT_EQ(dir.read("open/THEIRS.PAD"), "theirs");
-  EXPECT_EQ(hostNames(dir / "open"), std::vector<std::string>{"THEIRS.PAD"});
+  EXPECT_EQ(namesIn(dir / "open"), std::vector<std::string>{"THEIRS.PAD"});
 }
 
 TEST_F(AtomicFileWriterTest, ReplacementKeepsTheOwner) {
@@ -263,7 +254,7 @@ TEST_F(AtomicFileWriterTest, FullDiskIsDiskFullAndLeavesTheOldFile) {
     });
     EXPECT_EQ(number, err::kDiskFull) << size;
     EXPECT_EQ(dir.read("disk/OLD.PAD"), "old\r\n");
-    EXPECT_EQ(hostNames(dir / "disk"), std::vector<std::string>{"OLD.PAD"});
+    EXPECT_EQ(namesIn(dir / "disk"), std::vector<std::string>{"OLD.PAD"});
   }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using RenTest = BuiltinTest;
 
-std::set<std::string> namesIn(const std::filesystem::path& directory) {
+std::set<std::string> nameSet(const std::filesystem::path& directory) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     names.insert(entry.path().filename().string());
@@ -29,7 +29,7 @@ TEST_F(RenTest, EveryTxtInAnyCaseBecomesUpAndAnExistingNameIsLeftAlone) {
 
   EXPECT_NE(run("REN", {"A:\\UP\\*.TXT", "*.UP"}), 0);
 
-  EXPECT_EQ(namesIn(dir / "UP"),
+  EXPECT_EQ(nameSet(dir / "UP"),
             (std::set<std::string>{"ABC00001.UP", "abc00002.UP", "ABC00003.UP", "ABC00004.TXT",
                                    "abc00004.up", "KEEP.DOC", "FOLDER.TXT"}));
   EXPECT_EQ(dir.read("UP/ABC00001.UP"), "one");
@@ -43,13 +43,13 @@ TEST_F(RenTest, EveryTxtInAnyCaseBecomesUpAndAnExistingNameIsLeftAlone) {
 TEST_F(RenTest, OneFileGetsTheNewNameAsWritten) {
   dir.write("UP/ABC00012.TXT", "body");
   EXPECT_EQ(run("ren", {"a:\\up\\abc00012.txt", "Abc00011.TXT"}), 0);
-  EXPECT_EQ(namesIn(dir / "UP"), (std::set<std::string>{"Abc00011.TXT"}));
+  EXPECT_EQ(nameSet(dir / "UP"), (std::set<std::string>{"Abc00011.TXT"}));
   EXPECT_EQ(dir.read("UP/Abc00011.TXT"), "body");
   EXPECT_TRUE(messages.empty());
 
   // RENAME is the same command.
   EXPECT_EQ(run("RENAME", {"A:\\UP\\ABC00011.TXT", "ABC00010.UP"}), 0);
-  EXPECT_EQ(namesIn(dir / "UP"), (std::set<std::string>{"ABC00010.UP"}));
+  EXPECT_EQ(nameSet(dir / "UP"), (std::set<std::string>{"ABC00010.UP"}));
 }
 
 TEST_F(RenTest, NeverOverwritesAndLeavesTheSourceAsItWas) {
@@ -61,7 +61,7 @@ TEST_F(RenTest, NeverOverwritesAndLeavesTheSourceAsItWas) {
     EXPECT_NE(run("REN", {"A:\\UP\\OLD.TXT", target}), 0);
     EXPECT_EQ(dir.read("UP/OLD.TXT"), "old");
     EXPECT_EQ(dir.read("UP/new.txt"), "new");
-    EXPECT_EQ(namesIn(dir / "UP"), (std::set<std::string>{"OLD.TXT", "new.txt"}));
+    EXPECT_EQ(nameSet(dir / "UP"), (std::set<std::string>{"OLD.TXT", "new.txt"}));
     EXPECT_EQ(messages.size(), 1u);
   }
 }
@@ -86,7 +86,7 @@ TEST_F(RenTest, RefusedRenames) {
     EXPECT_NE(run("REN", test.arguments), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], test.message);
-    EXPECT_EQ(namesIn(dir / "UP"), (std::set<std::string>{"OLD.TXT"}));
+    EXPECT_EQ(nameSet(dir / "UP"), (std::set<std::string>{"OLD.TXT"}));
   }
   EXPECT_TRUE(dir.exists("UP"));
 }

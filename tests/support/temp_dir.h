@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/bytes.h"
 
@@ -28,6 +29,8 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The names in a host directory, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
 // Reads a whole host file.
 Bytes readHostFile(const std::filesystem::path& path);
 // Makes an executable shell script (for a test editor and the like).
