@@ -11,16 +11,11 @@
 #include <cstring>
 #include <cwchar>
 
+#include "terminal/terminal_colours.h"
+
 namespace zentab {
 namespace {
 
-// The same colours as the cells ncurses paints (see the terminal screen's colour pairs).
-constexpr std::array<short, 8> kTextColours = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
-                                               COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
-                                               COLOR_YELLOW, COLOR_WHITE};
-constexpr std::array<short, 8> kGraphicsColours = {COLOR_BLACK,   COLOR_BLUE,  COLOR_RED,
-                                                   COLOR_MAGENTA, COLOR_GREEN, COLOR_CYAN,
-                                                   COLOR_YELLOW,  COLOR_WHITE};
 // Unchanged cells shorter than this are written again rather than jumped over.
 constexpr int kLeastJump = 8;
 // Fewer blanks than this at a row's end are written rather than erased.
@@ -93,8 +88,7 @@ void CellWriter::setLook(Bytes& out, const ShownCell& cell) {
   int look = cell.graphics ? 32 | (cell.colour & 7) : cell.colour & 31;
   if (look == look_) return;  // most cells look like the one before
   look_ = look;
-  short colour =
-      cell.graphics ? kGraphicsColours[cell.colour & 7u] : kTextColours[cell.colour & 7u];
+  short colour = terminalColourOf(cell);
   unsigned attributes = 0;
   if (!cell.graphics) {
     if ((cell.colour & 8u) != 0) attributes |= kReverse;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "terminal/cell_writer.h"
+#include "terminal/terminal_colours.h"
 #include "terminal/terminal_signals.h"
 
 namespace zentab {
@@ -21,14 +22,6 @@ constexpr int kColumns = ScreenModel::kColumns;
 // the header's frame, while the status line and the questions are on rows 24 and 25.
 constexpr int kLeastRows = kRows - 1;
 constexpr const char* kNotice = "Please enlarge the window to 80x24";
-
-// The console's colour numbers on the terminal's colours.
-constexpr std::array<short, 8> kTextColours = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
-                                               COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
-                                               COLOR_YELLOW, COLOR_WHITE};
-constexpr std::array<short, 8> kGraphicsColours = {COLOR_BLACK,   COLOR_BLUE,  COLOR_RED,
-                                                   COLOR_MAGENTA, COLOR_GREEN, COLOR_CYAN,
-                                                   COLOR_YELLOW,  COLOR_WHITE};
 
 // A capability string, or empty where the terminal lacks it.
 Bytes capability(const char* name) {
@@ -72,8 +65,7 @@ void setUpColours() {
 }
 
 void setCell(int row, int column, const ShownCell& cell, bool colours) {
-  short terminalColour =
-      cell.graphics ? kGraphicsColours[cell.colour & 7u] : kTextColours[cell.colour & 7u];
+  short terminalColour = terminalColourOf(cell);
   attr_t attributes = A_NORMAL;
   if (!cell.graphics) {
     if ((cell.colour & 8u) != 0) attributes |= A_REVERSE;
