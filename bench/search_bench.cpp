@@ -11,16 +11,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/environment.h"
 #include "base/sjis.h"
 #include "bench_support.h"
 #include "browse/viewer.h"
 #include "browse/viewer_search.h"
-#include "console/console.h"
-#include "console/script_device.h"
-#include "dosfs/dos_file_system.h"
-#include "program/program.h"
-#include "shell/command_shell.h"
+#include "program_on_drive.h"
 
 namespace zentab {
 namespace {
@@ -68,14 +63,8 @@ double secondsOf(const std::function<void()>& body) {
 
 void SearchHundredRepliesAgainstGrep(benchmark::State& state) {
   ReplyDir dir;
-  Environment environment;
-  environment.set("ZENTAB_DRIVE_B", dir.path().string());
-  ScriptDevice device;
-  Console console(device);
-  DosFileSystem fs(environment, dir.path());
-  CommandShell shell(console, fs, environment);
-  Program program(console, fs, shell, environment);
-  program.settings.upDir = "B:";
+  ProgramOnDrive rig(dir.path());
+  Program& program = rig.program;
   for (int i = 0; i < kReplies; ++i) program.files[static_cast<std::size_t>(i)] = replyName(i);
   program.fileCount = kReplies;
   program.search.text = kNeedle;

@@ -9,14 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/environment.h"
 #include "bench_support.h"
 #include "browse/viewer.h"
-#include "console/console.h"
-#include "console/script_device.h"
-#include "dosfs/dos_file_system.h"
-#include "program/program.h"
-#include "shell/command_shell.h"
+#include "program_on_drive.h"
 
 namespace zentab {
 namespace {
@@ -41,19 +36,13 @@ class BigFileDir {
 
 void openBigFile(benchmark::State& state, const std::string& piece) {
   BigFileDir dir(piece);
-  Environment environment;
-  environment.set("ZENTAB_DRIVE_B", dir.path().string());
-  ScriptDevice device;
-  Console console(device);
-  DosFileSystem fs(environment, dir.path());
-  CommandShell shell(console, fs, environment);
-  Program program(console, fs, shell, environment);
-  program.settings.upDir = "B:";
+  ProgramOnDrive rig(dir.path());
+  Program& program = rig.program;
   program.files[0] = "BIG     .TXT     67108864 95-03-21  12:34";
   program.fileCount = 1;
 
   for (auto _ : state) {
-    device.addKey("x");  // a key without an action: the page is shown, then the wait ends
+    rig.device.addKey("x");  // a key without an action: the page is shown, then the wait ends
     if (openCurrentFile(program) != Step::ShowViewerPage) state.SkipWithError("not opened");
     showViewerPage(program);
   }
