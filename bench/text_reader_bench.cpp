@@ -1,14 +1,13 @@
 // Reading a 50 MB file that holds no CR, one line of 50 MB kept to a bounded prefix; and, for
 // comparison, 50 MB of ordinary short lines.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
+#include "bench_support.h"
 #include "dosfs/text_reader.h"
 
 namespace {
@@ -19,11 +18,7 @@ constexpr size_t kLimit = 4096;
 // A 50 MB file of one repeated piece, made once and removed when the benchmark program ends.
 class BenchFile {
  public:
-  explicit BenchFile(const std::string& piece) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zentab-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    path_ = directory_ / "LONG.TXT";
+  explicit BenchFile(const std::string& piece) : path_(scratch_.path() / "LONG.TXT") {
     std::ofstream out(path_, std::ios::binary);
     std::string block;
     while (block.size() < (1u << 20)) block += piece;
@@ -32,16 +27,10 @@ class BenchFile {
                 static_cast<std::streamsize>(std::min(block.size(), kFileBytes - written)));
     }
   }
-  ~BenchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  BenchFile(const BenchFile&) = delete;
-  BenchFile& operator=(const BenchFile&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path directory_;
+  zentab::ScratchDir scratch_;
   std::filesystem::path path_;
 };
 
