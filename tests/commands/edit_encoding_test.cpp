@@ -20,6 +20,18 @@ class EditEncoding : public CommandsTest {
   }
   Bytes seen() const { return h.dir.read("SEEN"); }
 
+  // A first W whose copy back fails: the edit stays in TMP with its record, and the copy
+  // command works again for the next run.
+  void leaveAPendingEdit() {
+    Config config;
+    config.copyCommand = "A:\\CP.SH";
+    script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
+    writeConfig(config);
+    h.keys({kEnter, key("w")});
+    ASSERT_EQ(h.run(), -1);
+    script("CP.SH", "cp \"$1\" \"$2\"");
+  }
+
   std::string screen() const {
     std::string all;
     for (int row = 1; row <= 25; ++row) all += h.text(row) + "\n";
@@ -147,13 +159,7 @@ TEST_F(EditEncoding, Cp932HandsTheEditorTheFilesBytes) {
 TEST_F(EditEncoding, AResumedEditIsConvertedForTheEditorOnce) {
   writeResponse("ABC00001.TXT", sj("#1 〜") + "\r\n");
   editor("printf 'added\\n' >> \"$1\"");
-  Config config;
-  config.copyCommand = "A:\\CP.SH";
-  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
-  writeConfig(config);
-  h.keys({kEnter, key("w")});
-  ASSERT_EQ(h.run(), -1);
-  script("CP.SH", "cp \"$1\" \"$2\"");
+  ASSERT_NO_FATAL_FAILURE(leaveAPendingEdit());
 
   h.program.state = BrowseState{};
   h.keys({kEnter, key("w"), kEnter, key("q"), key("y")});
@@ -168,13 +174,7 @@ TEST_F(EditEncoding, ACopyCutOffBeforeItsConversionNeverReachesTheReply) {
   const Bytes reply = sj("#1 〜") + "\r\n";
   writeResponse("ABC00001.TXT", reply);
   editor("printf 'added\\n' >> \"$1\"");
-  Config config;
-  config.copyCommand = "A:\\CP.SH";
-  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
-  writeConfig(config);
-  h.keys({kEnter, key("w")});
-  ASSERT_EQ(h.run(), -1);
-  script("CP.SH", "cp \"$1\" \"$2\"");
+  ASSERT_NO_FATAL_FAILURE(leaveAPendingEdit());
   Bytes record = h.dir.read("TMP/ABC00001.TXT.zentab-edit");
   ASSERT_NE(record.find("text=CP932\n"), Bytes::npos) << record;
   record.replace(record.find("text=CP932\n"), 11, "text=UTF-8\n");
