@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/sjis.h"
+#include "support/locale_scope.h"
 
 namespace zentab {
 namespace {
@@ -22,14 +23,10 @@ std::wstring glyphs(const ShownRow& row, int from = 1, int to = ScreenModel::kCo
 
 class ShownScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+  void SetUp() override { ASSERT_TRUE(locale_.taken()); }
 
  private:
-  std::string saved_;
+  test::LocaleScope locale_{"C.UTF-8"};
 };
 
 TEST_F(ShownScreenTest, DoubleByteCharactersTakeExactlyTwoColumns) {
@@ -88,8 +85,7 @@ TEST_F(ShownScreenTest, GraphicsShowThroughBlankCellsOnly) {
 }
 
 TEST(ShownScreenInPlainLocale, FallsBackToAscii) {
-  std::string saved = std::setlocale(LC_ALL, nullptr);
-  std::setlocale(LC_ALL, "C");
+  test::LocaleScope plain("C");
   ScreenModel screen;
   screen.drawBox(0, 8, 639, 40, 2);
   screen.locate(2, 2);
@@ -97,7 +93,6 @@ TEST(ShownScreenInPlainLocale, FallsBackToAscii) {
   ShownScreen shown;
   EXPECT_EQ(glyphs(shown.row(screen, 1), 1, 3), L"+--");
   EXPECT_EQ(glyphs(shown.row(screen, 2), 1, 5), L"|? A ");
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 // update() converts only the rows the model says changed; after each step it must agree with

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "base/sjis.h"
+#include "support/locale_scope.h"
 #include "terminal/shown_screen.h"
 #include "terminal/terminal_device.h"
 
@@ -142,14 +143,10 @@ int terminalColour(const ShownCell& cell) {
 
 class TerminalBytes : public ::testing::TestWithParam<Terminal> {
  protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+  void SetUp() override { ASSERT_TRUE(locale_.taken()); }
 
  private:
-  std::string saved_;
+  test::LocaleScope locale_{"C.UTF-8"};
 };
 
 TEST_P(TerminalBytes, EmulatorShowsTheModel) {
