@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 run=$(cd "$1" && pwd)
 
-CXX=clang++ CXXFLAGS="-fprofile-instr-generate -fcoverage-mapping" \
+CXX=$(bash scripts/clang_tool.sh clang++) CXXFLAGS="-fprofile-instr-generate -fcoverage-mapping" \
   cmake -S . -B build-fuzz-cov -G Ninja -DZENTAB_FUZZ=ON -DZENTAB_TESTS=OFF -DZENTAB_BENCH=OFF >/dev/null
 cmake --build build-fuzz-cov -j6 >/dev/null
 
@@ -44,8 +44,8 @@ for name in $(printf '%s\n' "${!sources[@]}" | sort); do
         true
     done
   fi
-  llvm-profdata merge -sparse "$profiles/$name"-*.profraw -o "$profiles/$name.profdata"
+  "$(bash scripts/clang_tool.sh llvm-profdata)" merge -sparse "$profiles/$name"-*.profraw -o "$profiles/$name.profdata"
   # shellcheck disable=SC2086
-  llvm-cov report "$binary" -instr-profile="$profiles/$name.profdata" ${sources[$name]} |
+  "$(bash scripts/clang_tool.sh llvm-cov)" report "$binary" -instr-profile="$profiles/$name.profdata" ${sources[$name]} |
     awk -v name="$name" '$1 ~ /\.cpp$/ { printf "%s | %s | lines %s\n", name, $1, $10 }'
 done

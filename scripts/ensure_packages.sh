@@ -15,9 +15,11 @@ if [[ ${1:-} == --list ]]; then
 fi
 [[ $# -gt 0 ]] || { echo "usage: ensure_packages.sh [--list] GROUP..." >&2; exit 2; }
 
+llvm=$(awk '$1 == "llvm-major" { print $2 }' "$list")
 wanted=()
 while read -r package groups; do
-  [[ -z $package || $package == \#* ]] && continue
+  [[ -z $package || $package == \#* || $package == llvm-major ]] && continue
+  package=${package//@llvm@/$llvm}
   for group in "$@"; do
     if [[ " ${groups//,/ } " == *" $group "* ]]; then
       wanted+=("$package")
