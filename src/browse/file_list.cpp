@@ -25,7 +25,7 @@ constexpr int kExtensionColumn = 10;
 // the old one, so a listing made anew always has another identity than the one before.
 std::optional<std::pair<dev_t, ino_t>> fileIdentity(const DosFileSystem& fs, const Bytes& path) {
   auto host = fs.findHostPath(path);
-  struct stat info {};
+  struct stat info{};
   if (!host || stat(host->c_str(), &info) != 0) return std::nullopt;
   return std::pair(info.st_dev, info.st_ino);
 }

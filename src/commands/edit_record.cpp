@@ -115,7 +115,7 @@ int replaceWholeFile(const fs::path& path, std::string_view bytes) {
   if (fd < 0) return errno;
   int error = 0;
   // The new file keeps the old one's permissions (a working copy stays readable to its editor).
-  struct stat old {};
+  struct stat old{};
   if (stat(path.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) error = errno;
   if (error == 0) error = writeAll(fd, bytes);
   if (error == 0 && fsync(fd) != 0) error = errno;

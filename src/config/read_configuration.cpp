@@ -20,7 +20,7 @@ constexpr const char* kFileName = "ZENTAB2.CFG";
 
 struct Key {
   const char* text;
-  Bytes Settings::*field;  // null: the value line is read and dropped
+  Bytes Settings::* field;  // null: the value line is read and dropped
 };
 
 // The order in which a key line's value lines follow it.

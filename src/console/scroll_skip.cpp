@@ -49,7 +49,7 @@ std::size_t plainRun(const char* bytes, std::size_t size) {
     n += 16;
   }
 #endif
-  while (n<size&& static_cast<signed char>(bytes[n])> 0x1F) ++n;
+  while (n < size && static_cast<signed char>(bytes[n]) > 0x1F) ++n;
   return n;
 }
 

@@ -39,8 +39,8 @@ Bytes displayName(const fs::path& hostPath) {
 // sticky world-writable directory such as /tmp, a link planted by another user is not
 // followed, or a TMP of /tmp/ would let anyone aim a working copy at any file of ours.
 bool mayFollow(const fs::path& link) {
-  struct stat linkStat {};
-  struct stat directoryStat {};
+  struct stat linkStat{};
+  struct stat directoryStat{};
   if (::lstat(link.c_str(), &linkStat) != 0) return true;
   fs::path directory = link.has_parent_path() ? link.parent_path() : fs::path(".");
   if (::stat(directory.c_str(), &directoryStat) != 0) return true;
@@ -127,7 +127,7 @@ struct AtomicFileWriter::State {
   State(const fs::path& hostPath, Bytes noteIn, bool durableIn)
       : note(std::move(noteIn)), durable(durableIn) {
     target = followLinks(hostPath, note);
-    struct stat info {};
+    struct stat info{};
     bool existing = ::stat(target.c_str(), &info) == 0;
     if (existing && !S_ISREG(info.st_mode)) {
       // A device or a pipe cannot be replaced by a file; it takes the bytes itself.

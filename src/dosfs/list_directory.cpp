@@ -23,7 +23,7 @@ namespace {
 // `directoryFd`, where it is open, lets the name be looked up in its directory alone rather
 // than along the whole path again.
 bool describe(const fs::path& path, DirectoryEntry& entry, int directoryFd = -1) {
-  struct stat info {};
+  struct stat info{};
   int looked = directoryFd >= 0 ? ::fstatat(directoryFd, path.filename().c_str(), &info, 0)
                                 : ::stat(path.c_str(), &info);
   if (looked != 0) return false;

@@ -147,7 +147,7 @@ struct TextReader::State {
     }
     auto openNote = [this] { return note(" を開くとき"); };
     if (fd < 0) throwHostError(-fd, openNote());
-    struct stat info {};
+    struct stat info{};
     bool examined = ::fstat(fd, &info) == 0;
     if (examined && S_ISDIR(info.st_mode)) {
       ::close(fd);

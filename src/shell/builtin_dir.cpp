@@ -24,7 +24,7 @@ struct DirRequest {
 };
 
 std::uintmax_t freeBytes(const std::filesystem::path& directory) {
-  struct statvfs info {};
+  struct statvfs info{};
   if (statvfs(directory.c_str(), &info) != 0) return 0;
   return static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
 }

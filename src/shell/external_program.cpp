@@ -115,7 +115,7 @@ Bytes readAll(int fd) {
 class ScopedDisposition {
  public:
   ScopedDisposition(int signalNumber, sighandler_t handler) : signalNumber_(signalNumber) {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signalNumber_, &action, &saved_);
@@ -128,7 +128,7 @@ class ScopedDisposition {
 
  private:
   int signalNumber_;
-  struct sigaction saved_ {};
+  struct sigaction saved_{};
 };
 
 // While a program has the terminal, Ctrl-C and Ctrl-\ are meant for it, not for the program
@@ -150,7 +150,7 @@ class InterruptsIgnored {
 [[noreturn]] void startChild(const char* program, char* const* argv, char* const* envp,
                              const char* directory, int input, int output, int report,
                              const InterruptsIgnored& interrupts) {
-  struct sigaction standard {};
+  struct sigaction standard{};
   sigemptyset(&standard.sa_mask);
   for (int signalNumber : {SIGINT, SIGQUIT}) {
     standard.sa_handler = interrupts.forChild(signalNumber);

@@ -39,7 +39,7 @@ struct RestoreState {
   volatile sig_atomic_t passedOn = 0;
   std::array<struct sigaction, kEndingSignals.size()> beforePassing{};
   std::array<bool, kEndingSignals.size()> passing{};
-  struct sigaction previousStop {};
+  struct sigaction previousStop{};
   bool stopHandled = false;
   volatile sig_atomic_t continued = 0;
 };
@@ -121,7 +121,7 @@ void stopAndContinue(int) {
 }
 
 void installStop() {
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = stopAndContinue;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
@@ -138,7 +138,7 @@ bool takeContinued() {
 
 void passEndingSignalsTo(pid_t child) {
   if (!state.installed) return;
-  struct sigaction forward {};
+  struct sigaction forward{};
   forward.sa_handler = passOn;
   sigemptyset(&forward.sa_mask);
   forward.sa_flags = SA_RESTART;
@@ -167,7 +167,7 @@ void install() {
     SavedTerminal& terminal = state.terminals[slot++];
     terminal.fd = isatty(fd) && tcgetattr(fd, &terminal.modes) == 0 ? fd : -1;
   }
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = restoreAndReraise;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND | SA_NODEFER;

@@ -70,13 +70,13 @@ TEST_F(EditEncoding, AnEditThatChangesNothingLeavesTheReplysBytesAndTime) {
   Bytes reply = Bytes("#1 first\r\n") + "\xED\x40\r\n" + "last";
   writeResponse("ABC00001.TXT", reply);
   editor("true");
-  struct stat before {};
+  struct stat before{};
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &before), 0);
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(response("ABC00001.TXT"), reply);
-  struct stat after {};
+  struct stat after{};
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &after), 0);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);

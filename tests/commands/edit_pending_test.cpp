@@ -199,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplyChangedMeanwhile,
 TEST_F(EditPending, AnEditThatChangesNothingCopiesNothingBack) {
   script("ED.SH", "true");
   writeConfig();
-  struct stat before {};
+  struct stat before{};
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &before), 0);
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(commandLines().size(), 2u);
-  struct stat after {};
+  struct stat after{};
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &after), 0);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);

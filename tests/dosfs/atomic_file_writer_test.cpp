@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using AtomicFileWriterTest = DosFsTest;
 
 mode_t modeOf(const fs::path& path) {
-  struct stat info {};
+  struct stat info{};
   EXPECT_EQ(stat(path.c_str(), &info), 0);
   return info.st_mode & 07777;
 }
@@ -209,7 +209,7 @@ TEST_F(AtomicFileWriterTest, ReplacementKeepsTheOwner) {
     writer.write("new");
     writer.commit();
   }
-  struct stat info {};
+  struct stat info{};
   ASSERT_EQ(stat((dir / "OWNED.PAD").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);
   EXPECT_EQ(info.st_gid, 65534u);

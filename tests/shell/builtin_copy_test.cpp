@@ -13,7 +13,7 @@ using CopyTest = BuiltinTest;
 const Bytes kBody("line 1\r\nNUL \0 and Ctrl-Z \x1a and \x83\x5c\r\nno end", 40);
 
 ino_t inodeOf(const std::filesystem::path& path) {
-  struct stat info {};
+  struct stat info{};
   EXPECT_EQ(stat(path.c_str(), &info), 0);
   return info.st_ino;
 }

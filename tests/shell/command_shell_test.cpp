@@ -273,7 +273,7 @@ TEST_F(ShellTest, AProgramGetsTheInterruptsAsWeGotThem) {
     return std::pair{(mask >> (SIGINT - 1)) & 1, (mask >> (SIGQUIT - 1)) & 1};
   };
   struct sigaction original[2]{};
-  struct sigaction ignore {};
+  struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   struct sigaction standard = ignore;
@@ -284,7 +284,7 @@ TEST_F(ShellTest, AProgramGetsTheInterruptsAsWeGotThem) {
   sigaction(SIGINT, &ignore, nullptr);
   sigaction(SIGQUIT, &ignore, nullptr);
   EXPECT_EQ(ignoredByChild(), std::pair(1ull, 1ull));
-  struct sigaction now {};
+  struct sigaction now{};
   sigaction(SIGINT, &original[0], &now);
   sigaction(SIGQUIT, &original[1], nullptr);
   EXPECT_EQ(now.sa_handler, SIG_IGN) << "our own disposition is given back after the program";
@@ -293,14 +293,14 @@ TEST_F(ShellTest, AProgramGetsTheInterruptsAsWeGotThem) {
 // Started with SIGCHLD ignored, the kernel would reap the editor before we could learn how it
 // ended, and an edit that went fine would look like one that never started.
 TEST_F(ShellTest, AnIgnoredChildSignalStillLetsTheExitStatusComeBack) {
-  struct sigaction ignore {};
+  struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  struct sigaction original {};
+  struct sigaction original{};
   sigaction(SIGCHLD, &ignore, &original);
   EXPECT_EQ(shell.runCommand("FAIL3"), 3);
   EXPECT_EQ(shell.runCommand("SHOW fine"), 0);
-  struct sigaction now {};
+  struct sigaction now{};
   sigaction(SIGCHLD, &original, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN) << "our own disposition is given back after the program";
 }
