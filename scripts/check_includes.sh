@@ -1,27 +1,48 @@
 #!/usr/bin/env bash
-# Fails when an include points up the layers: every file of src/FOLDER may include its own
-# folder and the folders below it, never one above. ncurses and ALSA belong to terminal/ alone.
+# Fails when an include leaves the layer graph: every file of src/FOLDER may include its own
+# folder and the folders FOLDER builds on, directly or through another, never any other.
+# ncurses and ALSA belong to terminal/ alone.
 #
 #   bash scripts/check_includes.sh [SRC_DIR]      default: the repository's src/
 set -euo pipefail
 src=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src"}
-# Ground floor first.
-layers=(base dosfs console terminal config shell program browse commands app)
+# Each layer and the layers it builds on directly (the links of CMakeLists.txt).
+declare -A below=(
+  [base]=""
+  [dosfs]="base"
+  [process]="base"
+  [console]="process base"
+  [config]="dosfs"
+  [shell]="dosfs console process"
+  [program]="config console dosfs shell"
+  [browse]="program"
+  [commands]="browse"
+  [terminal]="console process"
+  [app]="commands terminal"
+)
 
-rank() {
-  local i
-  for i in "${!layers[@]}"; do
-    [[ ${layers[i]} == "$1" ]] && { echo "$i"; return; }
+# The layers a folder may include: itself and everything below it, through any path.
+declare -A reach=()
+reachOf() {
+  local folder=$1 result=" $1 " next more
+  local pending=(${below[$folder]})
+  while ((${#pending[@]})); do
+    next=${pending[0]}
+    pending=("${pending[@]:1}")
+    [[ $result == *" $next "* ]] && continue
+    result+="$next "
+    more=(${below[$next]})
+    pending+=("${more[@]}")
   done
-  echo -1
+  echo "$result"
 }
+for folder in "${!below[@]}"; do reach[$folder]=$(reachOf "$folder"); done
 
 bad=0
 while IFS= read -r -d '' file; do
   relative=${file#"$src"/}
   folder=${relative%%/*}
-  own=$(rank "$folder")
-  if ((own < 0)); then
+  if [[ -z ${reach[$folder]+set} ]]; then
     echo "$relative: the folder $folder is not a layer" >&2
     bad=1
     continue
@@ -31,8 +52,7 @@ while IFS= read -r -d '' file; do
     number=$((number + 1))
     if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/ ]]; then
       target=${BASH_REMATCH[1]}
-      theirs=$(rank "$target")
-      if ((theirs < 0 || theirs > own)); then
+      if [[ ${reach[$folder]} != *" $target "* ]]; then
         echo "$relative:$number: $folder/ may not include $target/" >&2
         bad=1
       fi
@@ -44,7 +64,7 @@ while IFS= read -r -d '' file; do
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
 if ((bad)); then
-  echo "check_includes: includes run up the layers" >&2
+  echo "check_includes: includes leave the layer graph" >&2
   exit 1
 fi
-echo "check_includes: every include points down the layers"
+echo "check_includes: every include follows the layer graph"

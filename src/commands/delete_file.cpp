@@ -11,7 +11,7 @@
 #include "commands/compact_name.h"
 #include "commands/edit_record.h"
 #include "commands/renumber.h"
-#include "console/ending_signals_held.h"
+#include "process/ending_signals_held.h"
 
 namespace zentab {
 
@@ -41,7 +41,7 @@ Step deleteFile(Program& program) {
 
   {
     // A signal between the delete and the last rename would leave a gap in the series.
-    EndingSignalsHeld held(program.console);
+    EndingSignalsHeld held;
     // A pending edit in TMP goes with its reply: given up with it, renamed with it.
     if (program.shell.runCommand(deleteLine) == 0) retireEditRecordOf(program, deletedName);
     program.console.locate(5, 1);

@@ -29,10 +29,10 @@
 #include "commands/edit_record.h"
 #include "commands/edit_screen.h"
 #include "commands/working_copy.h"
-#include "console/ending_signals_held.h"
 #include "console/screen_frame.h"
 #include "dosfs/dos_name.h"
 #include "dosfs/host_errors.h"
+#include "process/ending_signals_held.h"
 
 namespace zentab {
 namespace {
@@ -231,7 +231,7 @@ bool Edit::prepareEditorText(Step& stopped) {
   }
   // The record names the editor's encoding before the copy holds it: cut off between the two,
   // CP932 bytes then fail to convert back, whereas text taken for CP932 would reach the reply.
-  EndingSignalsHeld held(console_);
+  EndingSignalsHeld held;
   EditRecord converted = record_;
   converted.workingText = editEncodingName(wanted);
   int failed = writeEditRecord(*working_, converted);
@@ -372,7 +372,7 @@ Step Edit::run() {
   // The copy back copies the working copy: it must hold the reply's CP932 by then.
   if (textEncoding_ != EditEncoding::Cp932) {
     // The copy first, then its record: the other order has the same danger as above.
-    EndingSignalsHeld held(console_);
+    EndingSignalsHeld held;
     if (int failed = replaceWholeFile(*working_, result); failed != 0) {
       return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") +
                                hostErrorText(failed));

@@ -25,9 +25,9 @@
 #include "browse/viewer.h"
 #include "commands/commands.h"
 #include "commands/pad_record.h"
-#include "console/ending_signals_held.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
+#include "process/ending_signals_held.h"
 
 namespace zentab {
 namespace {
@@ -78,7 +78,7 @@ class OldPadRelease {
 // Writes the PAD file and puts it in place; a cut line leaves the old one as it was. An ending
 // signal waits until the new file is in place or the temporary one is gone.
 std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
-  EndingSignalsHeld held(program.console);
+  EndingSignalsHeld held;
   AtomicFileWriter pad(program.fs, padPath);
   for (std::size_t index = 0; index < program.files.size(); ++index) {
     const Bytes& entry = program.files[index];

@@ -50,12 +50,6 @@ class Device {
   // False where the screen shows no colours (a monochrome terminal, NO_COLOR): whatever the
   // screens tell apart by colour alone needs reverse video there.
   virtual bool showsColours() { return true; }
-
-  // The ending signals (SIGINT, SIGTERM, SIGHUP) that arrive between these two take effect at
-  // the second, so that a command that changes files finishes them first. Calls nest: only the
-  // outermost release lets the signals through. See EndingSignalsHeld.
-  virtual void holdEndingSignals() {}
-  virtual void releaseEndingSignals() {}
 };
 
 }  // namespace zentab

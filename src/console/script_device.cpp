@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "process/process_signals.h"
+
 namespace zentab {
 namespace {
 
@@ -11,7 +13,8 @@ constexpr LocalMs kIdleLimitMs = 10 * 60 * 1000;
 
 }  // namespace
 
-ScriptDevice::ScriptDevice(LocalMs start) : now_(start), lastKeyAt_(start) {}
+ScriptDevice::ScriptDevice(LocalMs start)
+    : now_(start), lastKeyAt_(start), endingHoldsBefore_(process_signals::endingHoldsTaken()) {}
 
 void ScriptDevice::addKey(Bytes key, LocalMs at) {
   keys_.push_back({std::move(key), at});
@@ -30,18 +33,17 @@ void ScriptDevice::stop() {
 void ScriptDevice::suspend() {
   // An external program must never start with the ending signals held: it would inherit them
   // blocked and could not be stopped.
-  events_.emplace_back(endingHolds_ > 0 ? "suspend with ending signals held" : "suspend");
+  events_.emplace_back(endingHolds() > 0 ? "suspend with ending signals held" : "suspend");
 }
 void ScriptDevice::resume() {
   events_.emplace_back("resume");
 }
 
-void ScriptDevice::holdEndingSignals() {
-  ++endingHolds_;
-  ++endingHoldsOpened_;
+int ScriptDevice::endingHolds() const {
+  return process_signals::endingHoldsOpen();
 }
-void ScriptDevice::releaseEndingSignals() {
-  if (endingHolds_ > 0) --endingHolds_;
+int ScriptDevice::endingHoldsOpened() const {
+  return process_signals::endingHoldsTaken() - endingHoldsBefore_;
 }
 
 void ScriptDevice::show(const ScreenModel& screen) {

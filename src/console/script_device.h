@@ -50,8 +50,6 @@ class ScriptDevice : public Device {
   void beep() override;
   bool interactive() override { return interactive_; }
   bool showsColours() override { return colours_; }
-  void holdEndingSignals() override;
-  void releaseEndingSignals() override;
 
   void setInteractive(bool value) { interactive_ = value; }
   void setColours(bool value) { colours_ = value; }
@@ -65,9 +63,10 @@ class ScriptDevice : public Device {
   int shows() const { return shows_; }  // how often show() was called
   // "start", "stop", "suspend", "resume" in the order they happened.
   const std::vector<std::string>& events() const { return events_; }
-  // How many holds of the ending signals are open now, and how many were ever opened.
-  int endingHolds() const { return endingHolds_; }
-  int endingHoldsOpened() const { return endingHoldsOpened_; }
+  // How many holds of the ending signals (EndingSignalsHeld) are open now, and how many were
+  // opened since the device was made.
+  int endingHolds() const;
+  int endingHoldsOpened() const;
 
  private:
   struct ScriptedKey {
@@ -84,8 +83,7 @@ class ScriptDevice : public Device {
   std::vector<std::string> events_;
   int beeps_ = 0;
   int shows_ = 0;
-  int endingHolds_ = 0;
-  int endingHoldsOpened_ = 0;
+  int endingHoldsBefore_;  // the holds the process had taken when the device was made
   bool interactive_ = true;
   bool colours_ = true;
   bool keysEnded_ = false;

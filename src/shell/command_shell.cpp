@@ -14,16 +14,16 @@
 #include <system_error>
 
 #include "base/failure.h"
-#include "console/ending_signals_held.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
 #include "dosfs/write_all.h"
+#include "process/ending_signals_held.h"
+#include "process/process_signals.h"
 #include "shell/builtins.h"
 #include "shell/command_failure.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
-#include "terminal/terminal_signals.h"
 
 namespace zentab {
 
@@ -94,7 +94,7 @@ void CommandShell::setDataDirectories(std::vector<Bytes> dosDirectories) {
 }
 
 int CommandShell::passedOnSignal() const {
-  return terminal_signals::passedOnSignal();
+  return process_signals::passedOnSignal();
 }
 
 void CommandShell::endByPassedOnSignal(std::string_view note) {
@@ -105,14 +105,7 @@ void CommandShell::endByPassedOnSignal(std::string_view note) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
   }
-  if (signalNumber == 0) signalNumber = SIGTERM;
-  signal(signalNumber, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signalNumber);
-  _exit(128 + signalNumber);
+  process_signals::endBySignal(signalNumber == 0 ? SIGTERM : signalNumber);
 }
 
 std::filesystem::path CommandShell::argumentHostPath(const Bytes& word) const {
@@ -160,7 +153,7 @@ int CommandShell::runCommand(const Bytes& line) {
       BuiltinContext context{fs_, arguments, piped, output, message};
       // Built-ins run in-process and may be renaming or copying: an ending signal waits for
       // them. External programs run without the hold, which they would inherit.
-      EndingSignalsHeld held(console_);
+      EndingSignalsHeld held;
       status = runBuiltin(*builtin, context);
       if (toConsole) printOutput(console_, output);
     } else {
@@ -195,7 +188,7 @@ int CommandShell::runCommand(const Bytes& line) {
   if (parsed.redirection == Redirection::Replace) {
     int written = runReportingFailure(
         [&] {
-          EndingSignalsHeld held(console_);
+          EndingSignalsHeld held;
           // A command's output, such as the listing that every list build makes anew and reads
           // back at once: it must replace the old one whole, but need not wait for the disk.
           AtomicFileWriter writer(fs_, parsed.target, AtomicFileWriter::Durability::kScratch);
@@ -211,7 +204,7 @@ int CommandShell::runCommand(const Bytes& line) {
   } else if (parsed.redirection == Redirection::Append) {
     int written = runReportingFailure(
         [&] {
-          EndingSignalsHeld held(console_);
+          EndingSignalsHeld held;
           return appendToFile(fs_, parsed.target, piped, message);
         },
         reportFailure);

@@ -14,7 +14,8 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "dosfs/dos_path_parts.h"
-#include "terminal/terminal_signals.h"
+#include "process/ending_signals_held.h"
+#include "process/process_signals.h"
 
 namespace zentab {
 
@@ -178,35 +179,11 @@ ExternalEnd waitFor(pid_t child) {
   return {kNotStartedStatus, false};
 }
 
-// SIGTERM and SIGHUP held back from fork until the child is known to the handler that passes
-// them on, so that none can end us with the child left running on the terminal.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGHUP);
-    sigprocmask(SIG_BLOCK, &ending, &saved_);
-  }
-  ~EndingSignalsHeld() { release(); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-  void release() {
-    if (held_) sigprocmask(SIG_SETMASK, &saved_, nullptr);
-    held_ = false;
-  }
-
- private:
-  sigset_t saved_{};
-  bool held_ = true;
-};
-
 // The child's pid is given to the signal handlers for as long as the child runs.
 class EndingSignalsPassedOn {
  public:
-  explicit EndingSignalsPassedOn(pid_t child) { terminal_signals::passEndingSignalsTo(child); }
-  ~EndingSignalsPassedOn() { terminal_signals::passEndingSignalsTo(0); }
+  explicit EndingSignalsPassedOn(pid_t child) { process_signals::passEndingSignalsTo(child); }
+  ~EndingSignalsPassedOn() { process_signals::passEndingSignalsTo(0); }
   EndingSignalsPassedOn(const EndingSignalsPassedOn&) = delete;
   EndingSignalsPassedOn& operator=(const EndingSignalsPassedOn&) = delete;
 };
@@ -288,6 +265,8 @@ ExternalEnd runExternal(Console& console, const DosFileSystem& fs, const Environ
     // A parent that ignores SIGCHLD would have the child reaped behind our back, and waitpid
     // could never tell how the editor ended; the child gets the default too.
     ScopedDisposition childrenReported(SIGCHLD, SIG_DFL);
+    // From fork until the child is known to the handler that passes SIGTERM and SIGHUP on, so
+    // that none can end us with the child left running on the terminal.
     EndingSignalsHeld held;
     pid_t child = fork();
     if (child < 0) throwCannotStart(errno, name);

@@ -63,7 +63,7 @@ struct ExternalEnd {
 // Runs the program in the current directory of `fs` with the environment's variables and
 // gives back how it ended. A program that cannot be started says so through `message` and
 // gives kNotStartedStatus. Lack of memory to start it is Failure(err::kOutOfMemory). While it
-// runs, SIGTERM and SIGHUP are passed on to it (terminal_signals::passedOnSignal tells).
+// runs, SIGTERM and SIGHUP are passed on to it (process_signals::passedOnSignal tells).
 ExternalEnd runExternal(Console& console, const DosFileSystem& fs, const Environment& environment,
                         const ExternalCommand& command, ExternalStreams streams,
                         const MessageSink& message);

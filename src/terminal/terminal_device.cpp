@@ -14,7 +14,6 @@
 
 #include "console/screen_model.h"
 #include "terminal/terminal_screen.h"
-#include "terminal/terminal_signals.h"
 #include "terminal/wait_deadline.h"
 
 namespace zentab {
@@ -224,14 +223,6 @@ bool TerminalDevice::interactive() {
 
 bool TerminalDevice::showsColours() {
   return !screen_ || screen_->colours();
-}
-
-void TerminalDevice::holdEndingSignals() {
-  if (endingHolds_++ == 0) endingHeldBefore_ = terminal_signals::holdEnding();
-}
-
-void TerminalDevice::releaseEndingSignals() {
-  if (endingHolds_ > 0 && --endingHolds_ == 0) terminal_signals::releaseEnding(endingHeldBefore_);
 }
 
 }  // namespace zentab

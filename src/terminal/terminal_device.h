@@ -37,8 +37,6 @@ class TerminalDevice : public Device {
   void beep() override;
   bool interactive() override;
   bool showsColours() override;
-  void holdEndingSignals() override;
-  void releaseEndingSignals() override;
 
  private:
   // A key that ncurses already has, without waiting; empty when there is none.
@@ -60,8 +58,6 @@ class TerminalDevice : public Device {
   int shownCursorColumn_ = 0;
   std::deque<Bytes> pendingKeys_;
   bool inputEnded_ = false;
-  int endingHolds_ = 0;       // how many holds of the ending signals are open
-  int endingHeldBefore_ = 0;  // which of them were held before the first
   // The local time's offset from UTC in the second it was last looked up.
   bool offsetKnown_ = false;
   long offsetSecond_ = 0;

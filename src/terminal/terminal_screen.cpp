@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "process/process_signals.h"
 #include "terminal/cell_writer.h"
 #include "terminal/terminal_colours.h"
-#include "terminal/terminal_signals.h"
 
 namespace zentab {
 namespace {
@@ -84,7 +84,7 @@ void setCell(int row, int column, const ShownCell& cell, bool colours) {
 }  // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open() {
-  terminal_signals::install();
+  process_signals::install();
   // Exported LINES and COLUMNS would fix the size for good, even across changes of the
   // window's size; the window's real size is the one to follow. (The program's Environment was
   // captured before, so external programs still get them.)
@@ -92,7 +92,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open() {
   unsetenv("COLUMNS");
   ::screen* terminal = newterm(nullptr, stdout, stdin);
   if (terminal == nullptr) {
-    terminal_signals::uninstall();
+    process_signals::uninstall();
     return nullptr;
   }
   set_term(terminal);
@@ -100,7 +100,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open() {
   if (capability("cup").empty()) {
     endwin();
     delscreen(terminal);
-    terminal_signals::uninstall();
+    process_signals::uninstall();
     return nullptr;
   }
   return std::unique_ptr<TerminalScreen>(new TerminalScreen(terminal));
@@ -150,7 +150,7 @@ TerminalScreen::~TerminalScreen() {
   if (!isendwin()) endwin();
   writeOut(below);
   delscreen(terminal_);
-  terminal_signals::uninstall();
+  process_signals::uninstall();
 }
 
 bool TerminalScreen::fits() const {
@@ -175,7 +175,7 @@ void TerminalScreen::publishResetText() const {
   Bytes move = capability("cup");
   if (!move.empty()) text += tiparm(move.c_str(), std::min(LINES - 1, kRows), 0);
   if (LINES <= kRows) text += "\r\n";
-  terminal_signals::setResetText(text);
+  process_signals::setResetText(text);
 }
 
 void TerminalScreen::showNotice() {
@@ -281,7 +281,7 @@ void TerminalScreen::writeChanges(const ShownRows& rows) {
 
 void TerminalScreen::suspend() {
   if (suspended_) return;
-  terminal_signals::setResetText({});
+  process_signals::setResetText({});
   def_prog_mode();
   endwin();
   suspended_ = true;
@@ -323,7 +323,7 @@ bool TerminalScreen::skipRestOf(EscapeSequence sequence) {
 }
 
 std::optional<Bytes> TerminalScreen::nextKey() {
-  if (terminal_signals::takeContinued()) {
+  if (process_signals::takeContinued()) {
     // Back from Ctrl-Z: the shell has had the terminal, keypad mode and screen included.
     writeOut(capability("smkx"));
     resized();

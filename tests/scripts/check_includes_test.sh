@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The include check passes on the real tree and fails on an include that points up a layer,
-# on a folder that is not a layer and on ncurses outside terminal/.
+# The include check passes on the real tree and fails on an include that leaves the layer graph
+# (up a layer, or across to a sibling), on a folder that is not a layer and on ncurses outside
+# terminal/.
 set -uo pipefail
 repo=$(realpath "$1")
 check="$repo/scripts/check_includes.sh"
@@ -40,5 +41,12 @@ commands/a.cpp|#include "app/main_flow.h"|fail
 console/a.cpp|#include <curses.h>|fail
 shell/a.cpp|#include <alsa/asoundlib.h>|fail
 extra/a.cpp|#include "base/bytes.h"|fail
+console/a.cpp|#include "process/ending_signals_held.h"|pass
+commands/edit/a.cpp|#include "process/ending_signals_held.h"|pass
+process/a.cpp|#include "console/device.h"|fail
+dosfs/a.cpp|#include "process/process_signals.h"|fail
+config/a.cpp|#include "console/console.h"|fail
+shell/a.cpp|#include "terminal/terminal_device.h"|fail
+terminal/a.cpp|#include "shell/command_shell.h"|fail
 CASES
 echo "check_includes: all cases as expected"

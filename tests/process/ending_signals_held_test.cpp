@@ -1,14 +1,15 @@
-// Ending signals held by the terminal device while a command changes files: they wait in the
-// kernel and end the process at the outermost release, by the same signal.
+// Ending signals held while a command changes files: they wait in the kernel and end the
+// process when the outermost hold goes, by the same signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "terminal/terminal_device.h"
+#include "process/ending_signals_held.h"
 
 namespace zentab {
 namespace {
@@ -42,14 +43,13 @@ ChildEnd inChild(const std::function<void(const std::function<void(char)>&)>& bo
 TEST(EndingSignalsHold, ASignalWaitsForTheOutermostRelease) {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     ChildEnd end = inChild([&](const auto& say) {
-      TerminalDevice device;
-      device.holdEndingSignals();
-      device.holdEndingSignals();
+      std::optional<EndingSignalsHeld> outer(std::in_place);
+      std::optional<EndingSignalsHeld> inner(std::in_place);
       raise(signalNumber);
       say('1');
-      device.releaseEndingSignals();
+      inner.reset();
       say('2');
-      device.releaseEndingSignals();
+      outer.reset();
       say('3');
     });
     EXPECT_EQ(end.said, "12") << signalNumber;
@@ -63,10 +63,10 @@ TEST(EndingSignalsHold, ASignalHeldBeforeStaysHeld) {
     sigemptyset(&hangUp);
     sigaddset(&hangUp, SIGHUP);
     sigprocmask(SIG_BLOCK, &hangUp, nullptr);
-    TerminalDevice device;
-    device.holdEndingSignals();
-    raise(SIGHUP);
-    device.releaseEndingSignals();
+    {
+      EndingSignalsHeld held;
+      raise(SIGHUP);
+    }
     say('1');
     raise(SIGTERM);  // not held: ends the process at once
     say('2');

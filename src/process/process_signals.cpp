@@ -1,4 +1,4 @@
-#include "terminal/terminal_signals.h"
+#include "process/process_signals.h"
 
 #include <pthread.h>
 #include <termios.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace zentab::terminal_signals {
+namespace zentab::process_signals {
 namespace {
 
 constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -42,6 +42,9 @@ struct RestoreState {
   struct sigaction previousStop{};
   bool stopHandled = false;
   volatile sig_atomic_t continued = 0;
+  // The holds of the ending signals, counted for the tests (handlers never read them).
+  int holdsOpen = 0;
+  int holdsTaken = 0;
 };
 RestoreState state;
 
@@ -211,6 +214,16 @@ void uninstall() {
   state.installed = false;
 }
 
+void endBySignal(int signalNumber) {
+  signal(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  _exit(128 + signalNumber);
+}
+
 // Blocking rather than noting the signal in the handler works with or without the handlers,
 // and the kernel keeps each signal that arrives meanwhile until the mask lets it through.
 namespace {
@@ -220,6 +233,8 @@ constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGHUP};
 }  // namespace
 
 int holdEnding() {
+  ++state.holdsOpen;
+  ++state.holdsTaken;
   sigset_t held;
   sigset_t before;
   sigemptyset(&held);
@@ -233,6 +248,7 @@ int holdEnding() {
 }
 
 void releaseEnding(int heldBefore) {
+  if (state.holdsOpen > 0) --state.holdsOpen;
   sigset_t released;
   sigemptyset(&released);
   for (size_t i = 0; i < kHeldSignals.size(); ++i) {
@@ -241,4 +257,12 @@ void releaseEnding(int heldBefore) {
   pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
-}  // namespace zentab::terminal_signals
+int endingHoldsOpen() {
+  return state.holdsOpen;
+}
+
+int endingHoldsTaken() {
+  return state.holdsTaken;
+}
+
+}  // namespace zentab::process_signals

@@ -1,16 +1,19 @@
-// Gives the terminal back when a signal ends the process: the ending signals (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT) and the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL)
-// restore the saved terminal modes, reset the output, and end the process with the same
-// signal so that its exit status tells what happened. SIGTSTP gives the terminal back before
-// the process stops and takes it again when it continues; being the program's own handler
-// (not ncurses'), it also spares ncurses blocking the signal around every screen update.
+// The process's signals. The ending signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and the crash
+// signals (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL) restore the saved terminal modes, reset
+// the output, and end the process with the same signal so that its exit status tells what
+// happened. SIGTSTP gives the terminal back before the process stops and takes it again when
+// it continues; being the program's own handler (not ncurses'), it also spares ncurses
+// blocking the signal around every screen update. While an external program runs, SIGTERM
+// and SIGHUP are passed on to it; while a command changes files, the ending signals are held.
+// Only the C library is used here, so that the console, the shell and the terminal can all
+// build on it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string_view>
 
-namespace zentab::terminal_signals {
+namespace zentab::process_signals {
 
 // Saves the modes of standard input and output (where they are terminals) and installs the
 // handlers. Call before ncurses takes the terminal, so that it leaves these signals to us.
@@ -32,11 +35,19 @@ void passEndingSignalsTo(pid_t child);
 // The first SIGTERM or SIGHUP that was passed on, or 0.
 int passedOnSignal();
 
+// Ends the process by `signalNumber` as if it had come now, unblocked and with its default
+// action, so that the exit status tells; 128 + the number should the signal not end it.
+[[noreturn]] void endBySignal(int signalNumber);
+
 // Holds SIGINT, SIGTERM and SIGHUP back from the calling thread while a command changes files.
 // One that arrives meanwhile waits in the kernel and takes effect on releaseEnding(), through
 // whatever handles it then (these handlers, or the default). Gives back which of the three
-// were held already, for releaseEnding() to leave them so.
+// were held already, for releaseEnding() to leave them so. See EndingSignalsHeld.
 int holdEnding();
 void releaseEnding(int heldBefore);
+// How many holds are open now, and how many were ever taken: what the script device of the
+// tests reports, so that a test can tell that a command held the signals and let them go.
+int endingHoldsOpen();
+int endingHoldsTaken();
 
-}  // namespace zentab::terminal_signals
+}  // namespace zentab::process_signals
