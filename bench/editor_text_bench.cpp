@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/sjis.h"
-#include "commands/editor_text.h"
+#include "commands/edit/editor_text.h"
 
 namespace {
 

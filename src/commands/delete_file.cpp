@@ -9,7 +9,7 @@
 #include "browse/file_list.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
-#include "commands/edit_record.h"
+#include "commands/edit/edit_record.h"
 #include "commands/renumber.h"
 #include "process/ending_signals_held.h"
 

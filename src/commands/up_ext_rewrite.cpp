@@ -7,7 +7,7 @@
 #include "browse/file_list.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
-#include "commands/edit_record.h"
+#include "commands/edit/edit_record.h"
 
 namespace zentab {
 namespace {

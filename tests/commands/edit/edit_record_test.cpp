@@ -1,6 +1,6 @@
 // The edit's replacement of its own files in TMP (the working copy, its record): a run killed
 // in the middle leaves a temporary file that the next replacement there clears.
-#include "commands/edit_record.h"
+#include "commands/edit/edit_record.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

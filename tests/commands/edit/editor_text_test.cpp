@@ -1,4 +1,4 @@
-#include "commands/editor_text.h"
+#include "commands/edit/editor_text.h"
 
 #include <gtest/gtest.h>
 

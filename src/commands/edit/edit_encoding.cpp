@@ -1,4 +1,4 @@
-#include "commands/edit_encoding.h"
+#include "commands/edit/edit_encoding.h"
 
 #include <cstdio>
 

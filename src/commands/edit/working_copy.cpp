@@ -1,4 +1,4 @@
-#include "commands/working_copy.h"
+#include "commands/edit/working_copy.h"
 
 #include <unistd.h>
 

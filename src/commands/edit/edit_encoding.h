@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
-#include "commands/editor_text.h"
+#include "commands/edit/editor_text.h"
 #include "config/settings.h"
 
 namespace zentab {

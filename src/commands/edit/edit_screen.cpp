@@ -1,4 +1,4 @@
-#include "commands/edit_screen.h"
+#include "commands/edit/edit_screen.h"
 
 #include "base/failure.h"
 #include "base/sjis.h"

@@ -1,4 +1,4 @@
-#include "commands/edit_record.h"
+#include "commands/edit/edit_record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
