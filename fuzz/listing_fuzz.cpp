@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Bytes> sorted = crlfLines(run(rig, "SORT", {}, listing));
   std::vector<Bytes> expected = dir;
-  std::stable_sort(expected.begin(), expected.end(), unsignedLess);
+  std::sort(expected.begin(), expected.end(), unsignedLess);  // equal lines are equal bytes
   require(sorted == expected, "SORT gives the listing's lines in byte order");
 
   // Without files the list build plays its tune and waits a moment; a key ends the wait.

@@ -8,6 +8,6 @@ build=${ZENTAB_BUILD_DIR:-build}
 bash scripts/check_includes.sh
 clang_format=$(bash scripts/clang_tool.sh clang-format)
 git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs -r "$clang_format" --dry-run -Werror
-cmake -S . -B "$build" -G Ninja -DZENTAB_TESTS=ON -DZENTAB_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DZENTAB_TESTS=ON -DZENTAB_BENCH=ON -DZENTAB_WERROR=ON >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -37,7 +37,9 @@ bool bytesBefore(std::string_view a, std::string_view b) {
 
 int runSort(BuiltinContext& context) {
   auto lines = splitLines(context.input);
-  std::stable_sort(lines.begin(), lines.end(), bytesBefore);
+  // Lines that neither sorts before the other are the same bytes: a stable sort would show
+  // nothing more (and libstdc++ 12's stable_sort trips clang's deprecation warning).
+  std::sort(lines.begin(), lines.end(), bytesBefore);
   Bytes sorted;
   for (std::string_view line : lines) appendLine(sorted, line);
   context.output += sorted;

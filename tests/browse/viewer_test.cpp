@@ -256,7 +256,7 @@ TEST(Viewer, ShowsTheFirstPageOfA64MiBLineAsTheWritingRulesGiveIt) {
   // Screen-wide pieces that carry their own number, and a last piece of 64 bytes.
   constexpr size_t kBytes = 64u << 20;
   auto piece = [](size_t n) {
-    char digits[16];
+    char digits[24];  // room for any size_t, which GCC 14 checks
     std::snprintf(digits, sizeof digits, "%08zu", n);
     return Bytes(digits) + Bytes(72, static_cast<char>('a' + n % 26));
   };
