@@ -10,6 +10,7 @@ namespace zentab {
 namespace {
 
 struct Case {
+  const char* name;
   std::vector<Bytes> keys;
   const char* answer;
   bool showsNo;  // the "[n]" text on screen at the end
@@ -46,15 +47,24 @@ const Bytes kKanaYes = keys::kKanaY;
 INSTANTIATE_TEST_SUITE_P(
     Keys, AskYesNo,
     ::testing::Values(
-        Case{{keys::kReturn}, "Yes", false}, Case{{keys::kLeft, keys::kReturn}, "No", true},
-        Case{{keys::kRight, keys::kReturn}, "No", true},
-        Case{{keys::kLeft, keys::kRight, keys::kReturn}, "Yes", false}, Case{{"y"}, "Yes", false},
-        Case{{"Y"}, "Yes", false}, Case{{keys::kKanaY}, "Yes", false},
-        Case{{keys::kLeft, "y"}, "Yes", true}, Case{{"n"}, "No", false}, Case{{"N"}, "No", false},
-        Case{{keys::kKanaN}, "No", false}, Case{{keys::kEscape}, "No", false},
-        Case{{keys::kLeft, keys::kRight, keys::kEscape}, "No", false},
-        Case{{keys::kUp, keys::kRollUp, "x", "Q", keys::kReturn}, "Yes", false},
-        Case{{keys::kLeft, keys::kDown, "a", keys::kRollDown, keys::kReturn}, "No", true}));
+        Case{"return", {keys::kReturn}, "Yes", false},
+        Case{"leftReturn", {keys::kLeft, keys::kReturn}, "No", true},
+        Case{"rightReturn", {keys::kRight, keys::kReturn}, "No", true},
+        Case{"leftRightReturn", {keys::kLeft, keys::kRight, keys::kReturn}, "Yes", false},
+        Case{"y", {"y"}, "Yes", false}, Case{"capitalY", {"Y"}, "Yes", false},
+        Case{"kanaY", {keys::kKanaY}, "Yes", false}, Case{"leftY", {keys::kLeft, "y"}, "Yes", true},
+        Case{"n", {"n"}, "No", false}, Case{"capitalN", {"N"}, "No", false},
+        Case{"kanaN", {keys::kKanaN}, "No", false}, Case{"escape", {keys::kEscape}, "No", false},
+        Case{"leftRightEscape", {keys::kLeft, keys::kRight, keys::kEscape}, "No", false},
+        Case{"otherKeysThenReturn",
+             {keys::kUp, keys::kRollUp, "x", "Q", keys::kReturn},
+             "Yes",
+             false},
+        Case{"leftOtherKeysThenReturn",
+             {keys::kLeft, keys::kDown, "a", keys::kRollDown, keys::kReturn},
+             "No",
+             true}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(AskYesNoPrompt, StartsFromYesEveryTime) {
   ScriptDevice device;

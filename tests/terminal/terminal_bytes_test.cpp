@@ -259,7 +259,17 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TerminalBytes,
                                            Terminal{3, 25, 80}, Terminal{4, 25, 80},
                                            Terminal{5, 24, 80}, Terminal{6, 24, 100},
                                            Terminal{7, 25, 80, true},
-                                           Terminal{8, 25, 80, true, "vt100"}));
+                                           Terminal{8, 25, 80, true, "vt100"}),
+                         [](const ::testing::TestParamInfo<Terminal>& param) {
+                           const Terminal& shown = param.param;
+                           std::string name = "seed" + std::to_string(shown.seed) + "_" +
+                                              std::to_string(shown.rows) + "x" +
+                                              std::to_string(shown.columns);
+                           if (shown.noColour) name += "_noColour";
+                           if (std::string(shown.type) != "xterm-256color")
+                             name += "_" + std::string(shown.type);
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace zentab
