@@ -19,17 +19,19 @@ set -g status off
 set -sg escape-time 10
 set -g default-terminal tmux-256color
 CONF
-socket="zentab-screenshots-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true' EXIT
+# The server's socket in a directory of its own, removed at the end: tmux leaves it behind.
+socket_dir=$(mktemp -d)
+socket=$socket_dir/tmux.socket
+trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$socket_dir"' EXIT
 export LANG=C.UTF-8
 unset LC_ALL LC_CTYPE
-tmux -u -f "$work/tmux.conf" -L "$socket" new-session -d -s shots -x 80 -y 25 \
+tmux -u -f "$work/tmux.conf" -S "$socket" new-session -d -s shots -x 80 -y 25 \
   "cd '$work/demo' && TMP='T:\\' ZENTAB_DRIVE_T='$work/demo/TMP' '$repo/build/zentab'; sleep 600"
 
 # wait_for TEXT: until the pane shows TEXT (ten seconds at most).
 wait_for() {
   local tries=0
-  until tmux -L "$socket" capture-pane -p -t shots | grep -qF -- "$1"; do
+  until tmux -S "$socket" capture-pane -p -t shots | grep -qF -- "$1"; do
     ((++tries > 500)) && { echo "screenshots: the screen never showed $1" >&2; exit 1; }
     sleep 0.02
   done
@@ -38,17 +40,17 @@ wait_for() {
 
 # shoot NAME: the pane as docs/images/NAME.png.
 shoot() {
-  tmux -L "$socket" capture-pane -p -e -t shots >"$work/$1.txt"
+  tmux -S "$socket" capture-pane -p -e -t shots >"$work/$1.txt"
   python3 scripts/render_screen.py "$work/$1.txt" "docs/images/$1.png"
   echo "docs/images/$1.png"
 }
 
 wait_for "ABC00001.UP"
 shoot list-screen
-tmux -L "$socket" send-keys -t shots Down Down Down Enter
+tmux -S "$socket" send-keys -t shots Down Down Down Enter
 wait_for "**End **"
 shoot viewer
-tmux -L "$socket" send-keys -t shots Escape
+tmux -S "$socket" send-keys -t shots Escape
 wait_for "終わりにしますか"
 shoot quit-question
-tmux -L "$socket" send-keys -t shots y
+tmux -S "$socket" send-keys -t shots y

@@ -17,7 +17,7 @@ export TERM=vt100 TMP='T:\\' ZENTAB_DRIVE_T='$TT_DIR/demo/TMP'
 echo \$? >'$TT_DIR/status'
 exec sleep 600
 RUN
-tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'"
+tmux -S "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'"
 
 row_has() { tt_row "$1" | grep -qF -- "$2"; }
 # The attributes in force at the start of a row's text: capture-pane -e begins each row with

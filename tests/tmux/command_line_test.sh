@@ -103,7 +103,7 @@ export TMP='T:\\' ZENTAB_DRIVE_T='$scratch/demo/TMP'
 '$zentab' -C '$scratch/demo'
 exec sleep 600
 RUN
-  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+  tmux -S "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
   tt_wait 10 "$1: the list screen from -C" tt_screen_has "ABC00001.UP"
   [[ $(cat "$TT_DIR/redirected") == 1 ]] || fail "stdout into a file: status is not 1"
   one_line_stop "stdout into a file" "standard output is not a terminal"
@@ -132,7 +132,7 @@ cd '$scratch/gone' && rmdir '$scratch/gone'
 echo \$? >'$TT_DIR/gone-status'
 exec sleep 600
 RUN
-tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+tmux -S "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
 tt_wait 10 "the end in a removed directory" test -s "$TT_DIR/gone-status"
 [[ $(cat "$TT_DIR/gone-status") == 1 ]] || fail "removed directory: status $(cat "$TT_DIR/gone-status")"
 [[ $(wc -l <"$err") == 1 ]] || fail "removed directory: stderr is not one line: $(cat "$err")"

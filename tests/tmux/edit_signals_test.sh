@@ -33,7 +33,7 @@ echo EXIT=\$? > '$TT_DIR/status'
 stty -a > '$TT_DIR/stty.txt'
 exec sleep 600
 RUN
-  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "sh '$TT_DIR/run.sh'"
+  tmux -S "$TT_SOCKET" respawn-pane -k -t tt "sh '$TT_DIR/run.sh'"
   tt_wait 10 "the list screen" tt_screen_has "ABC00001"
   tt_keys Enter
   tt_wait 10 "the viewer" tt_screen_has "First line"

@@ -23,7 +23,7 @@ stty -a >'$TT_DIR/stty.txt'
 echo \$\$ >'$TT_DIR/shell.pid'
 exec sleep 600
 RUN
-  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+  tmux -S "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
 }
 
 # check_end NAME: the program ends by itself through the report; the terminal is sane.
@@ -72,7 +72,7 @@ done
 start_case "trap '' HUP;" ""
 tt_wait 10 "the list screen" tt_screen_has "ABC00001.UP"
 dir=$TT_DIR
-tmux -L "$TT_SOCKET" kill-server
+tmux -S "$TT_SOCKET" kill-server
 tt_wait 10 "the program to end without its terminal" test -s "$dir/status"
 grep -qx 'EXIT=1' "$dir/status" || fail "without its terminal: $(cat "$dir/status"), expected EXIT=1"
 tt_wait 5 "the pane's shell" test -s "$dir/shell.pid"

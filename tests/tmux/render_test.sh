@@ -38,10 +38,10 @@ fg=$(tt_foreground 5 4)
 tt_screen_colours | sed -n 5p | grep -q $'\e\\[7mREV' || fail "text colour 15 is not reverse video"
 
 # Too small: one notice. Large enough again: the program's screen, unchanged.
-tmux -L "$TT_SOCKET" resize-window -t tt -x 60 -y 20
+tmux -S "$TT_SOCKET" resize-window -t tt -x 60 -y 20
 tt_wait 5 "the size notice" tt_screen_has "enlarge the window to 80x24"
 tt_screen_has "press keys" && fail "the screen is still drawn in a window that is too small"
-tmux -L "$TT_SOCKET" resize-window -t tt -x 100 -y 30
+tmux -S "$TT_SOCKET" resize-window -t tt -x 100 -y 30
 tt_wait 5 "the screen after growing" tt_screen_has "press keys; q ends"
 tt_screen_has "enlarge" && fail "the notice stays after the window grew"
 check_row 1 "┌${line}┐"
@@ -55,6 +55,6 @@ tt_wait 5 "key_echo to end" test -s "$TT_DIR/status"
 grep -qx 'EXIT=0' "$TT_DIR/status" || fail "key_echo ended with $(cat "$TT_DIR/status")"
 check_row 1 "┌${line}┐"
 check_row 25 "$(printf '=%.0s' {1..79})#"
-row=$(tmux -L "$TT_SOCKET" display -p -t tt '#{cursor_y}')
+row=$(tmux -S "$TT_SOCKET" display -p -t tt '#{cursor_y}')
 [[ $row == 25 ]] || fail "the cursor ended on row $((row + 1)), not on row 26 below the screen"
 echo "PASS: render"

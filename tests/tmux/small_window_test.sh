@@ -8,7 +8,7 @@ source "$3/tests/tmux/tmux_session.sh"
 require_tmux
 
 tt_start "sleep 600"
-tmux -L "$TT_SOCKET" resize-window -t tt -x 80 -y 24
+tmux -S "$TT_SOCKET" resize-window -t tt -x 80 -y 24
 bash "$3/scripts/demo_layout.sh" "$TT_DIR/demo"
 cat >"$TT_DIR/run.sh" <<RUN
 cd '$TT_DIR/demo'
@@ -18,8 +18,8 @@ echo \$? >'$TT_DIR/status'
 exec sleep 600
 RUN
 # Each bell the program rings is one line in bells.
-tmux -L "$TT_SOCKET" set-hook -g alert-bell "run-shell 'echo bell >>$TT_DIR/bells'"
-tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'"
+tmux -S "$TT_SOCKET" set-hook -g alert-bell "run-shell 'echo bell >>$TT_DIR/bells'"
+tmux -S "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'"
 
 row_has() { tt_row "$1" | grep -qF -- "$2"; }
 tt_wait 10 "the list screen on row 3" row_has 3 "ABC00001.UP"
@@ -38,7 +38,7 @@ tt_wait 15 "page 0 after Page Up" row_has 3 "ABC00001.UP"
 
 # Below 80x24 the notice hides the screen; keys typed there act on nothing and ring the bell.
 before=$(tt_screen | sed 1d)  # row 1 holds the clock
-tmux -L "$TT_SOCKET" resize-window -t tt -x 79 -y 24
+tmux -S "$TT_SOCKET" resize-window -t tt -x 79 -y 24
 tt_wait 15 "the size notice" tt_screen_has "enlarge the window to 80x24"
 for key in Enter Down y; do
   tt_keys "$key"
@@ -47,7 +47,7 @@ done
 tt_wait 15 "three bells" tt_has_lines "$TT_DIR/bells" 3
 sleep 0.3
 (($(tt_lines "$TT_DIR/bells") == 3)) || fail "$(tt_lines "$TT_DIR/bells") bells for three keys"
-tmux -L "$TT_SOCKET" resize-window -t tt -x 80 -y 24
+tmux -S "$TT_SOCKET" resize-window -t tt -x 80 -y 24
 tt_wait 15 "the list again" row_has 3 "ABC00001.UP"
 tt_screen_has "enlarge" && fail "the notice stays at 80x24"
 [[ $(tt_screen | sed 1d) == "$before" ]] || fail "a key typed under the notice changed the screen"

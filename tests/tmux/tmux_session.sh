@@ -8,7 +8,7 @@ fail() {
   echo "FAIL: $*" >&2
   if [[ -n ${TT_SOCKET:-} ]]; then
     echo "--- pane ---" >&2
-    tmux -L "$TT_SOCKET" capture-pane -p -t tt >&2 2>/dev/null
+    tmux -S "$TT_SOCKET" capture-pane -p -t tt >&2 2>/dev/null
   fi
   exit 1
 }
@@ -20,16 +20,20 @@ require_tmux() {
   fi
 }
 
+# Ends the server and removes its directory with the socket in it: tmux leaves its socket
+# behind when the server is killed.
 tt_cleanup() {
-  [[ -n ${TT_SOCKET:-} ]] && tmux -L "$TT_SOCKET" kill-server 2>/dev/null
+  [[ -n ${TT_SOCKET:-} ]] && tmux -S "$TT_SOCKET" kill-server 2>/dev/null
+  [[ -n ${TT_SOCKET:-} ]] && rm -f "$TT_SOCKET"
   [[ -n ${TT_DIR:-} ]] && rm -rf "$TT_DIR"
   return 0
 }
 
 # tt_start COMMAND: starts the server in a fresh directory $TT_DIR with COMMAND in its pane.
+# The server's socket is in that directory, never in tmux's shared one.
 tt_start() {
   TT_DIR=$(mktemp -d)
-  TT_SOCKET="zentab-test-$$-$RANDOM"
+  TT_SOCKET=$TT_DIR/tmux.socket
   trap tt_cleanup EXIT
   cat >"$TT_DIR/tmux.conf" <<'CONF'
 set -g status off
@@ -37,7 +41,7 @@ set -sg escape-time 10
 set -g default-terminal tmux-256color
 set -g history-limit 100
 CONF
-  tmux -u -f "$TT_DIR/tmux.conf" -L "$TT_SOCKET" \
+  tmux -u -f "$TT_DIR/tmux.conf" -S "$TT_SOCKET" \
     new-session -d -s tt -x 80 -y 25 -c "$TT_DIR" "$1" || fail "tmux did not start"
 }
 
@@ -59,7 +63,7 @@ tt_start_on_one_reply() {
   mkdir -p "$TT_DIR/work"
   printf 'UPDIR:\r\n.\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n' >"$TT_DIR/work/ZENTAB2.CFG"
   printf 'First line\r\n' >"$TT_DIR/work/ABC00001.TXT"
-  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "$1"
+  tmux -S "$TT_SOCKET" respawn-pane -k -t tt "$1"
   tt_wait 10 "the list screen" tt_screen_has "ABC00001"
 }
 
@@ -75,7 +79,7 @@ export TMP='T:\\' ZENTAB_DRIVE_T='$TT_DIR/demo/TMP'
 echo \$? >'$TT_DIR/status'
 exec sleep 600
 RUN
-  tmux -L "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
+  tmux -S "$TT_SOCKET" respawn-pane -k -t tt "bash '$TT_DIR/run.sh'" || fail "no start"
   tt_wait 10 "the list screen" tt_screen_has "ABC00001.UP"
 }
 
@@ -86,11 +90,11 @@ tt_shown_clock() {
   echo "${row:65:8}"
 }
 
-tt_screen() { tmux -L "$TT_SOCKET" capture-pane -p -t tt; }
-tt_screen_colours() { tmux -L "$TT_SOCKET" capture-pane -p -e -t tt; }
+tt_screen() { tmux -S "$TT_SOCKET" capture-pane -p -t tt; }
+tt_screen_colours() { tmux -S "$TT_SOCKET" capture-pane -p -e -t tt; }
 tt_row() { tt_screen | sed -n "${1}p"; }
 tt_screen_has() { tt_screen | grep -qF -- "$1"; }
-tt_keys() { tmux -L "$TT_SOCKET" send-keys -t tt "$@"; }
+tt_keys() { tmux -S "$TT_SOCKET" send-keys -t tt "$@"; }
 tt_lines() { [[ -f $1 ]] && wc -l <"$1" || echo 0; }
 tt_has_lines() { (($(tt_lines "$1") >= $2)); }
 
