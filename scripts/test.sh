@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds ZENTAB and runs every test: unit, program and terminal tests.
+# Builds ZENTAB and runs every test: unit, program and terminal tests; then says why each
+# skipped test did not run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure_packages.sh build test
@@ -10,4 +11,4 @@ clang_format=$(bash scripts/clang_tool.sh clang-format)
 git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs -r "$clang_format" --dry-run -Werror
 cmake -S . -B "$build" -G Ninja -DZENTAB_TESTS=ON -DZENTAB_BENCH=ON -DZENTAB_WERROR=ON >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+bash scripts/run_tests.sh "$build"

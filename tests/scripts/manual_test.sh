@@ -15,7 +15,7 @@ fi
 
 if ! command -v groff >/dev/null; then
   echo "SKIPPED: groff is not installed"
-  exit 0
+  exit 77  # ctest's SKIP_RETURN_CODE
 fi
 warnings=$(groff -man -ww -z "$manual" 2>&1)
 if [[ -n $warnings ]]; then

@@ -15,7 +15,7 @@ change=$(($(date +%s) + 5))
 end_day=$((10#$(date -u -d "@$((change + 3600))" +%j) - 1))
 if ((end_day < 1)); then
   echo "SKIPPED: the summer time rule cannot span the turn of the year"
-  exit 0
+  exit 77  # ctest's SKIP_RETURN_CODE
 fi
 tz="STD0DST-1,$((end_day - 1))/0,$end_day/$(date -u -d "@$((change + 3600))" +%T)"
 [[ $(TZ=$tz date +%Z) == DST ]] || fail "the time zone $tz is not in summer time now"

@@ -16,7 +16,7 @@ fail() {
 require_tmux() {
   if ! command -v tmux >/dev/null; then
     echo "SKIPPED: tmux is not installed"
-    exit 0
+    exit 77  # ctest's SKIP_RETURN_CODE
   fi
 }
 
