@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages of the named groups (see scripts/packages.txt) are installed.
-# Missing ones are installed when this runs as root on a machine with apt-get; otherwise one
-# line names what to install and the script exits 1.
+# Missing ones are installed when this runs as root on a machine with apt-get; otherwise it
+# names them and the commands that install them, and exits 1.
 #
 #   bash scripts/ensure_packages.sh GROUP...      e.g. build test
 #   bash scripts/ensure_packages.sh --list GROUP...   prints the packages of those groups
@@ -50,5 +50,10 @@ if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   exit 0
 fi
-echo "ZENTAB needs these packages: sudo apt-get install ${missing[*]}" >&2
+# A fresh Debian has no sudo and no package lists yet: both ways name the update.
+cat >&2 <<MESSAGE
+ZENTAB needs these packages: ${missing[*]}
+Install them as root:  apt-get update && apt-get install ${missing[*]}
+or with sudo:          sudo apt-get update && sudo apt-get install ${missing[*]}
+MESSAGE
 exit 1
