@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace zentab {
 namespace {
@@ -63,19 +64,22 @@ LocaleChoice chooseLocale(const Environment& environment) {
   choice.name = source.variable.empty() ? "C" : source.value;
   choice.codeset = localeCodeset(choice.name);
   bool installed = !choice.codeset.empty();
-  // LC_ALL is the user's explicit word for every category, so it is never overridden.
-  if ((isLegacyC(choice.name) || !installed) && source.variable != "LC_ALL") {
+  // The C locale shows no Japanese however it was set. A name that is not installed is
+  // taken for the C locale too, except in LC_ALL: there it is the user's explicit word, which
+  // cannot be honoured.
+  if (isLegacyC(choice.name) || (!installed && source.variable != "LC_ALL")) {
     for (const char* candidate : kUtf8Candidates) {
       std::string codeset = localeCodeset(candidate);
       if (codeset == "UTF-8") {
-        choice = {candidate, codeset, true, ""};
+        choice = {candidate, codeset, true, "", source.variable == "LC_ALL"};
         return choice;
       }
     }
     choice.problem =
         "no UTF-8 locale is installed, and the C locale cannot show Japanese text; "
         "install one (apt-get install locales, then locale-gen C.UTF-8 or "
-        "ja_JP.UTF-8) and set LANG to it";
+        "ja_JP.UTF-8) and set " +
+        (source.variable.empty() ? std::string("LANG") : source.variable) + " to it";
     return choice;
   }
   if (!installed) {
@@ -93,8 +97,14 @@ LocaleChoice chooseLocale(const Environment& environment) {
 
 void applyLocale(const LocaleChoice& choice, Environment& environment) {
   if (choice.switched) {
-    setenv("LC_CTYPE", choice.name.c_str(), 1);
-    environment.set("LC_CTYPE", choice.name);
+    // An LC_ALL of C would win over LC_CTYPE, in ncurses' setlocale and in the programs
+    // started, so it takes the new name too (a UTF-8 C locale, or the one that stands in).
+    std::vector<const char*> variables{"LC_CTYPE"};
+    if (choice.replacesLcAll) variables.push_back("LC_ALL");
+    for (const char* variable : variables) {
+      setenv(variable, choice.name.c_str(), 1);
+      environment.set(variable, choice.name);
+    }
   }
   setlocale(LC_CTYPE, choice.name.c_str());
 }

@@ -4,10 +4,11 @@ namespace zentab {
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   ProgramOptions options;
-  auto usageError = [&options](std::string message) {
-    options.action = ProgramOptions::Action::UsageError;
-    options.error = std::move(message);
-    return options;
+  // The first wrong word is the one reported, unless --help or --version stands anywhere:
+  // those act whatever else the line holds.
+  std::string error;
+  auto wrong = [&error](std::string message) {
+    if (error.empty()) error = std::move(message);
   };
   bool checkConfig = false;
   bool help = false;
@@ -19,8 +20,9 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     } else if (word == "--version") {
       version = true;
     } else if (word == "-C") {
-      if (i + 1 == arguments.size()) return usageError("option -C needs a directory");
-      options.directories.push_back(arguments[++i]);
+      if (i + 1 == arguments.size() || arguments[i + 1].empty())
+        wrong("option -C needs a directory");
+      if (i + 1 < arguments.size()) options.directories.push_back(arguments[++i]);
     } else if (word.size() > 2 && word.compare(0, 2, "-C") == 0) {
       options.directories.push_back(word.substr(2));
     } else if (word == "--check-config") {
@@ -32,20 +34,20 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     } else if (word.compare(0, 15, "--check-config=") == 0) {
       checkConfig = true;
       options.configFile = word.substr(15);
-      if (options.configFile.empty()) return usageError("option --check-config= needs a file");
+      if (options.configFile.empty()) wrong("option --check-config= needs a file");
     } else if (!word.empty() && word[0] == '-') {
-      return usageError("unknown option '" + word + "'");
+      wrong("unknown option '" + word + "'");
     } else {
-      return usageError("unexpected argument '" + word + "'");
+      wrong("unexpected argument '" + word + "'");
     }
-  }
-  for (const std::string& directory : options.directories) {
-    if (directory.empty()) return usageError("option -C needs a directory");
   }
   if (help) {
     options.action = ProgramOptions::Action::Help;
   } else if (version) {
     options.action = ProgramOptions::Action::Version;
+  } else if (!error.empty()) {
+    options.action = ProgramOptions::Action::UsageError;
+    options.error = std::move(error);
   } else if (checkConfig) {
     options.action = ProgramOptions::Action::CheckConfig;
   }

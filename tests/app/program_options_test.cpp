@@ -18,9 +18,19 @@ TEST(ProgramOptions, Actions) {
       {{"-h"}, Action::Help},
       {{"--version"}, Action::Version},
       {{"--check-config"}, Action::CheckConfig},
-      // Help wins whatever stands with it, as it does for most programs.
+      // Help and the version act wherever they stand, whatever else the line holds; help
+      // wins over the version.
       {{"--check-config", "--help"}, Action::Help},
       {{"--version", "-C", "x"}, Action::Version},
+      {{"--bogus", "--help"}, Action::Help},
+      {{"--help", "--bogus"}, Action::Help},
+      {{"-x", "file.txt", "-h"}, Action::Help},
+      {{"--version", "--bogus"}, Action::Version},
+      {{"-C", "", "--version"}, Action::Version},
+      {{"--version", "--check-config="}, Action::Version},
+      {{"--version", "--help"}, Action::Help},
+      // As the directory of -C it is a name, not an option.
+      {{"-C", "--help"}, Action::Run},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseProgramOptions(c.words).action, c.action) << ::testing::PrintToString(c.words);
@@ -34,7 +44,9 @@ TEST(ProgramOptions, WrongCommandLinesSayWhat) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-x", "--help"}, "unknown option '-x'"},
+      // The first wrong word is the one named.
+      {{"-x", "file.txt"}, "unknown option '-x'"},
+      {{"file.txt", "-C"}, "unexpected argument 'file.txt'"},
       {{"file.txt"}, "unexpected argument 'file.txt'"},
       {{"-C"}, "option -C needs a directory"},
       {{"-C", ""}, "option -C needs a directory"},

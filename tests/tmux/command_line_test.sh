@@ -1,8 +1,9 @@
 #!/bin/bash
-# The command line of the real binary: --help, --version and a wrong option need no terminal;
-# the screens refuse to start without one, or in a locale that cannot show Japanese, with one
-# line on stderr and nothing on stdout; -C starts in another directory; the C locale is
-# switched to UTF-8 for the screens and for the editor.
+# The command line of the real binary: --help, --version (wherever they stand) and a wrong
+# option need no terminal; the screens refuse to start without one, or in a locale that
+# cannot show Japanese, with one line on stderr and nothing on stdout; -C starts in another
+# directory; the C locale, however it is set, is switched to UTF-8 for the screens and for
+# the editor.
 # Usage: command_line_test.sh ZENTAB KEY_ECHO SOURCE_DIR
 set -u
 zentab=$(realpath -- "$1")
@@ -43,6 +44,11 @@ run 2 "$zentab" --frobnicate
 [[ -s $out ]] && fail "unknown option: wrote to stdout"
 grep -q "unknown option '--frobnicate'" "$err" || fail "unknown option: not named: $(cat "$err")"
 grep -q '^Usage: zentab' "$err" || fail "unknown option: no usage on stderr"
+# --help and --version act wherever they stand, also beside a wrong word.
+run 0 "$zentab" --frobnicate --help
+grep -q '^Usage: zentab' "$out" || fail "--frobnicate --help: no usage on stdout"
+run 0 "$zentab" --version --frobnicate
+[[ $(cat "$out") == "zentab $version" ]] || fail "--version --frobnicate: $(cat "$out")"
 
 run 1 "$zentab" -C "$scratch/nowhere"
 grep -q "cannot change to the directory $scratch/nowhere" "$err" || fail "-C: $(cat "$err")"
@@ -75,22 +81,25 @@ else
   echo "SKIPPED: the ISO-8859-1 stop: localedef cannot make en_US.ISO-8859-1 (no locales package)"
 fi
 
-# In tmux: output into a file is refused; then -C from another directory, in the C locale or
-# in one that is not installed: the reply's Japanese text shows, the editor gets LC_CTYPE, and
+# In tmux: output into a file is refused; then -C from another directory, in the C locale
+# (set by LC_ALL too) or in one that is not installed: the reply's Japanese text shows, the
+# editor gets LC_CTYPE and a UTF-8 character set, and
 # the wave dash and minus sign it types in UTF-8 reach the reply as CP932 0x8160 and 0x817C.
 require_tmux
 cat >"$scratch/editor.sh" <<'EDITOR'
 #!/bin/sh
 printf '\346\263\242\343\200\234\347\267\232\342\210\222\n' >>"$1"
-printf '%s\n' "${LC_CTYPE-unset}" >"$(dirname "$0")/editor-locale"
+printf '%s %s\n' "${LC_CTYPE-unset}" "$(locale charmap)" >"$(dirname "$0")/editor-locale"
 EDITOR
 chmod +x "$scratch/editor.sh"
-rm -rf "$scratch/demo"
-VISUAL="$scratch/editor.sh" bash "$source_dir/scripts/demo_layout.sh" "$scratch/demo" || fail "no demo"
 
-# locale_case NAME SETTING: zentab from / with -C, after unsetting the locale and SETTING.
+# locale_case NAME SETTING: zentab from / with -C, after unsetting the locale and SETTING, on
+# a fresh demo (the case before may have been ended before its edit was cleared away).
 locale_case() {
   rm -f "$scratch/editor-locale"
+  rm -rf "$scratch/demo"
+  VISUAL="$scratch/editor.sh" bash "$source_dir/scripts/demo_layout.sh" "$scratch/demo" ||
+    fail "no demo"
   tt_start "sleep 600"
   trap 'tt_cleanup; rm -rf "$scratch"' EXIT  # tt_start sets its own
   cat >"$TT_DIR/run.sh" <<RUN
@@ -111,7 +120,7 @@ RUN
   tt_wait 10 "$1: the reply's Japanese text" tt_screen_has "#101 Re: 週末の予定"
   tt_keys w
   tt_wait 10 "$1: the editor" test -s "$scratch/editor-locale"
-  [[ $(cat "$scratch/editor-locale") == C.UTF-8 ]] ||
+  [[ $(cat "$scratch/editor-locale") == "C.UTF-8 UTF-8" ]] ||
     fail "$1: the editor's LC_CTYPE: $(cat "$scratch/editor-locale")"
   # 波〜線− in CP932, with CR LF.
   tt_wait 10 "$1: the edit in the reply" \
@@ -122,6 +131,8 @@ RUN
 
 locale_case "no locale set" ""
 locale_case "a locale that is not installed" "export LANG=xx_NOWHERE.UTF-8"
+locale_case "LC_ALL=C" "export LC_ALL=C"
+locale_case "LC_ALL=POSIX over a LANG that would do" "export LC_ALL=POSIX LANG=C.UTF-8"
 # A start directory that has been removed: one line on stderr and status 1, not a crash.
 tt_start "sleep 600"
 trap 'tt_cleanup; rm -rf "$scratch"' EXIT
