@@ -1,10 +1,12 @@
 // The rules of the configuration check: each looks at what the reader saw (the trace) and at
 // the settings as the program would use them, and names what would go wrong and where.
+#include <cctype>
 #include <map>
 #include <set>
 
 #include "app/check_configuration.h"
 #include "base/failure.h"
+#include "dosfs/dos_path_parts.h"
 #include "shell/builtins.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
@@ -108,8 +110,20 @@ const TracedSetting* lastSetting(const ReadConfiguration& read, const std::strin
   return last;
 }
 
-void directories(const ReadConfiguration& read, const DosFileSystem& fs, const ShowText& show,
-                 Findings& findings) {
+// For a path on a drive that is not there: what its drive needs. A drive exists only as the
+// directory its variable names, and nothing else says so.
+std::string driveNote(const Bytes& path, const Environment& environment) {
+  if (!startsWithDrive(path)) return "";
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  const std::string variable = std::string("ZENTAB_DRIVE_") + letter;
+  auto directory = environment.get(variable);
+  if (directory && !directory->empty()) return "";
+  return std::string("; the drive ") + letter + ": stands for the directory in " + variable +
+         ", which is not set";
+}
+
+void directories(const ReadConfiguration& read, const DosFileSystem& fs,
+                 const Environment& environment, const ShowText& show, Findings& findings) {
   struct Directory {
     const char* key;
     const Bytes& value;
@@ -122,7 +136,8 @@ void directories(const ReadConfiguration& read, const DosFileSystem& fs, const S
     } else if (!fs.isDirectory(directory.value + "\\")) {
       findings.warning(setting->value.number, std::string(directory.key) + " names \"" +
                                                   show(directory.value) +
-                                                  "\", which is not a directory");
+                                                  "\", which is not a directory" +
+                                                  driveNote(directory.value, environment));
     }
   }
 }
@@ -131,7 +146,9 @@ void tmpDirectory(const Environment& environment, const DosFileSystem& fs, const
                   Findings& findings) {
   auto tmp = environment.get("TMP");
   if (!tmp || tmp->empty()) {
-    findings.warning(0, "TMP is not set: UPFILE.TMP and the working copies need its directory");
+    findings.warning(0,
+                     "TMP is not set: UPFILE.TMP and the working copies go into the current "
+                     "directory");
     return;
   }
   const Bytes& value = *tmp;
@@ -144,7 +161,8 @@ void tmpDirectory(const Environment& environment, const DosFileSystem& fs, const
   }
   auto listing = fs.findHostPath(value + "UPFILE.TMP");
   if (!listing || !std::filesystem::is_directory(listing->parent_path())) {
-    findings.warning(0, "TMP \"" + show(value) + "\" names no directory that exists");
+    findings.warning(0, "TMP \"" + show(value) + "\" names no directory that exists" +
+                            driveNote(value, environment));
   }
 }
 
@@ -246,7 +264,7 @@ std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration&
   lineFeeds(read, findings);
   keyLines(read, show, findings);
   if (read.trace.menuLine.number != 0) {
-    directories(read, fs, show, findings);
+    directories(read, fs, environment, show, findings);
     commands(read, fs, environment, show, findings);
   }
   tmpDirectory(environment, fs, show, findings);

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "base/failure.h"
@@ -28,6 +30,16 @@ std::optional<std::pair<dev_t, ino_t>> fileIdentity(const DosFileSystem& fs, con
   struct stat info{};
   if (!host || stat(host->c_str(), &info) != 0) return std::nullopt;
   return std::pair(info.st_dev, info.st_ino);
+}
+
+// A TMP directory that is not there would fail the listing with error 76 twice (the
+// interpreter's word, then the report's) and name only the listing: say which directory.
+void requireListingDirectory(const DosFileSystem& fs, const Bytes& tmpDir, const Bytes& listing) {
+  auto host = fs.findHostPath(listing);
+  std::error_code error;
+  if (host && std::filesystem::is_directory(host->parent_path(), error)) return;
+  throw Failure(err::kPathNotFound, sjis("TMP のディレクトリ ") + tmpDir +
+                                        sjis(" がありません (作ってから起動してください)"));
 }
 
 void endWithoutFiles(Console& console) {
@@ -54,6 +66,7 @@ bool buildFileList(Program& program) {
   if (!program.upExtPending) console.printLine(sjis("ファイル・リストを読み込みます。"));
 
   const Bytes listing = settings.tmpDir + "UPFILE.TMP";
+  requireListingDirectory(program.fs, settings.tmpDir, listing);
   const auto before = fileIdentity(program.fs, listing);
   if (program.shell.runCommand("DIR " + settings.upDir + "|SORT>" + listing) != 0) {
     // A failed line may still have written its listing (a directory that is not there lists

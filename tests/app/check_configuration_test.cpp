@@ -106,6 +106,14 @@ TEST(CheckConfiguration, Findings) {
        "0 errors, 1 warning"},
       {"a directory that is not there", replaced(kGood, "\r\n.\r\n", "\r\nNOPE\r\n"),
        "warning: line 6: PADDIR: names \"NOPE\", which is not a directory", "0 errors, 1 warning"},
+      {"a drive without its variable", replaced(kGood, "\r\nREPLY\r\n", "\r\nq:\\REPLY\r\n"),
+       "warning: line 2: UPDIR: names \"q:\\REPLY\", which is not a directory; the drive Q: stands "
+       "for the directory in ZENTAB_DRIVE_Q, which is not set\n",
+       "0 errors, 1 warning"},
+      {"a drive whose directory lacks the path",
+       replaced(kGood, "\r\nREPLY\r\n", "\r\nR:\\GONE\r\n"),
+       "warning: line 2: UPDIR: names \"R:\\GONE\", which is not a directory\n",
+       "0 errors, 1 warning"},
       {"an editor that is not found", replaced(kGood, "myedit", "noedit -x"),
        "warning: line 12: EDITOR: \"noedit -x\": its program is not found", "0 errors, 1 warning"},
       {"a copy command that is not found", replaced(kGood, "COPY", "XCOPY"),
@@ -139,6 +147,7 @@ TEST(CheckConfiguration, Findings) {
   };
   for (const Case& c : cases) {
     CheckFixture f;
+    f.environment.set("ZENTAB_DRIVE_R", f.dir.path().string());
     std::string out;
     EXPECT_EQ(f.check(c.body, out), 1) << c.name << "\n" << out;
     EXPECT_TRUE(holds(out, c.finding)) << c.name << "\n" << out;
@@ -166,14 +175,21 @@ TEST(CheckConfiguration, TheTmpDirectory) {
     std::string finding;
   };
   const Case cases[] = {
-      {"not set", nullptr, "warning: TMP is not set"},
+      {"not set", nullptr,
+       "warning: TMP is not set: UPFILE.TMP and the working copies go into the current "
+       "directory"},
       {"without its final separator", "TMP", "does not end in \\ or /: names are joined to it"},
-      {"not there", "GONE/", "names no directory that exists"},
+      {"not there", "GONE/", "names no directory that exists\n"},
+      {"on a drive without its variable", "T:\\",
+       "warning: TMP \"T:\\\" names no directory that exists; the drive T: stands for the "
+       "directory in ZENTAB_DRIVE_T, which is not set\n"},
   };
   for (const Case& c : cases) {
     CheckFixture f;
     if (c.tmp == nullptr) {
       f.environment.unset("TMP");
+    } else if (c.tmp[1] == ':') {
+      f.environment.set("TMP", c.tmp);
     } else {
       f.environment.set("TMP", (f.dir / c.tmp).string());
     }

@@ -114,14 +114,26 @@ bool screenShows(const ProgramHarness& harness, const std::string& text) {
   return false;
 }
 
-TEST(FileList, AMissingTmpDirectoryStopsWithTheErrorReport) {
-  ProgramHarness harness;
-  writeConfig(harness);
-  writeSeries(harness, 2);
-  harness.environment.set("TMP", "A:\\NOTMP\\");
-  harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
-  EXPECT_EQ(harness.run(), 1);
-  EXPECT_TRUE(screenShows(harness, "パス名が見つかりません(ERR=76)"));
+int rowsShowing(const ProgramHarness& harness, const std::string& text) {
+  int rows = 0;
+  for (int row = 1; row <= 25; ++row) rows += harness.text(row).find(text) != std::string::npos;
+  return rows;
+}
+
+// The report names the directory, once, before any listing is tried.
+TEST(FileList, AMissingTmpDirectoryStopsWithTheErrorReportNamingIt) {
+  for (const char* tmp : {"A:\\NOTMP\\", "A:\\NOTMP\\DEEPER\\"}) {
+    ProgramHarness harness;
+    writeConfig(harness);
+    writeSeries(harness, 2);
+    harness.environment.set("TMP", tmp);
+    harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
+    EXPECT_EQ(harness.run(), 1);
+    EXPECT_EQ(rowsShowing(harness, "パス名が見つかりません(ERR=76)"), 1) << tmp;
+    EXPECT_EQ(rowsShowing(harness, std::string("TMP のディレクトリ ") + tmp + " がありません"), 1)
+        << tmp;
+    EXPECT_TRUE(harness.shell.history().empty()) << tmp;
+  }
 }
 
 // A TMP that has become read-only still holds the listing of an earlier run; taken for the
