@@ -1,5 +1,8 @@
 // The viewer prints lines as they are; a line wider than the screen goes on in the next row
 // and may scroll the screen, and the next page starts again on cleared rows.
+#include <array>
+#include <optional>
+
 #include "base/sjis.h"
 #include "browse/key_help_box.h"
 #include "browse/list_entry.h"
@@ -8,6 +11,7 @@
 #include "browse/viewer_keys.h"
 #include "browse/viewer_search.h"
 #include "console/screen_frame.h"
+#include "console/screen_model.h"
 
 namespace zentab {
 
@@ -41,14 +45,24 @@ Step showViewerPage(Program& program) {
     console.printLine(sjis("（行数が多すぎるため、ここから先は表示できません）"));
   }
 
-  // Help and a search that finds nothing leave the page as it is and read the next key.
+  // Help and a search that finds nothing leave the page as it is and read the next key. The
+  // notice of a search that found nothing holds row 25 until that key only: then the row is
+  // as it was before the search asked, so that neither the next question's Esc nor the next
+  // status line brings the notice back.
+  std::optional<std::array<Cell, ScreenModel::kColumns>> rowAfterNotice;
   for (;;) {
     program.lastKey = waitForKey(console);
+    if (rowAfterNotice) {
+      console.restoreRow(25, *rowAfterNotice);
+      rowAfterNotice.reset();
+    }
     const ViewerAction action = viewerActionOf(program.lastKey);
     if (action == ViewerAction::Help) {
       program.lastKey = showKeyHelp(console, "ビューアのキー", helpOf(viewerKeyTable()));
     } else if (action == ViewerAction::Search || action == ViewerAction::SearchAgain) {
+      const std::array<Cell, ScreenModel::kColumns> row = console.screen().cellRow(25);
       if (searchFromViewer(program, action == ViewerAction::Search)) return Step::ShowViewerPage;
+      rowAfterNotice = row;
     } else {
       break;
     }

@@ -86,6 +86,10 @@ void Console::restoreText(const ScreenModel& saved) {
   model_.restoreText(saved);
 }
 
+void Console::restoreRow(int row, const std::array<Cell, ScreenModel::kColumns>& cells) {
+  model_.restoreRow(row, cells);
+}
+
 Bytes Console::dateText() {
   return zentab::dateText(device_.now());
 }

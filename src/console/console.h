@@ -29,6 +29,8 @@ class Console {
   void drawBox(int x1, int y1, int x2, int y2, int graphicsColour);
   // Puts back the text screen of an earlier copy of `screen()` (a box drawn over it goes).
   void restoreText(const ScreenModel& saved);
+  // Puts back a row as an earlier `screen().cellRow(row)` held it.
+  void restoreRow(int row, const std::array<Cell, ScreenModel::kColumns>& cells);
 
   Bytes dateText();
   Bytes timeText();

@@ -160,6 +160,16 @@ void ScreenModel::restoreText(const ScreenModel& saved) {
   moveCursor(saved.cursorRow_, saved.cursorColumn_);
 }
 
+void ScreenModel::restoreRow(int row, const std::array<Cell, kColumns>& cells) {
+  const int colour = colour_;
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell& c = cells.at(static_cast<size_t>(column) - 1);
+    colour_ = c.colour;
+    store(row, column, c.byte, c.kind);
+  }
+  colour_ = colour;
+}
+
 const Cell& ScreenModel::cell(int row, int column) const {
   return cells_.at(static_cast<size_t>(row) - 1).at(static_cast<size_t>(column) - 1);
 }

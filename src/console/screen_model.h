@@ -41,6 +41,8 @@ class ScreenModel {
   // Puts back the text, cursor, colour and view port of `saved`, an earlier copy of this
   // screen; the graphics stay as they are. Cells put back count as changes.
   void restoreText(const ScreenModel& saved);
+  // Puts back one row of cells as an earlier cellRow gave them; cursor and colour stay.
+  void restoreRow(int row, const std::array<Cell, kColumns>& cells);
 
   // Reading back (rows and columns from 1).
   const Cell& cell(int row, int column) const;

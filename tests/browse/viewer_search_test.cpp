@@ -121,6 +121,35 @@ TEST(ViewerSearch, NoMatchSaysSoAndLeavesThePageAsItWas) {
   }
 }
 
+// Row 25 is the status line again after the next key: "/" and Esc do not bring the notice
+// back, and no part of it stays behind the status lines that follow.
+TEST(ViewerSearch, TheNoticeLastsUntilTheNextKeyOnly) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> after;
+  };
+  const Case cases[] = {
+      {"a new question, cancelled", {"/", kEscape}},
+      {"a new question, cancelled after typing", {"/", "a", kEscape}},
+      {"the next file", {kRight}},
+      {"the next file and back", {kRight, kLeft}},
+      {"a key without an action", {"x"}},
+      {"the help box, closed", {"?", "x"}},
+  };
+  const std::vector<Bytes> open{kDown, kReturn};
+  const std::vector<Bytes> bodies{"x\r\n", "y\r\n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SearchRun searched(bodies, join(join(open, search(typed("nowhere"))), c.after));
+    SearchRun plain(bodies, join(open, c.after));
+    ASSERT_EQ(searched.status, -1);
+    EXPECT_EQ(searched.state().current, plain.state().current);
+    for (int row = 3; row <= 25; ++row) {
+      EXPECT_EQ(searched.harness.row(row), plain.harness.row(row)) << row;
+    }
+  }
+}
+
 TEST(ViewerSearch, TheQuestionTakesBackWholeCharactersAndEscCancels) {
   // x, あ, Backspace, ｱ: the text is "xｱ".
   SearchRun typedRun({"\xB1x xｱ\r\n"},
