@@ -106,8 +106,9 @@ same files "--help" "$help_files" "the README's reference" "$(readme_column file
 
 # What the program takes and reads must be in --help: the option words the command line
 # compares, and the variables it reads (a drive's variable is built from its letter).
-taken=$(grep -oE '"--?[A-Za-z][-A-Za-z]*=?"' "$source_dir/src/app/program_options.cpp" |
-  tr -d '"=' | sort -u)
+parser=$(grep -rlF --include='*.cpp' 'ProgramOptions parseProgramOptions(' "$source_dir/src")
+[[ -n $parser ]] || fail "no parser of the command line (parseProgramOptions) under src/"
+taken=$(grep -hoE '"--?[A-Za-z][-A-Za-z]*=?"' $parser | tr -d '"=' | sort -u)
 only=$(comm -23 <(echo "$taken") <(echo "$help_options") | grep . | tr '\n' ' ')
 [[ -z $only ]] || fail "options the command line takes but --help does not name: $only"
 read_variables=$(
