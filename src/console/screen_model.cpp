@@ -12,18 +12,11 @@
 #include "console/scroll_skip.h"
 
 namespace zentab {
-namespace {
-
-bool isTabStop(int column) {
-  return column >= 9 && column <= 73 && column % 8 == 1;
-}
-
-}  // namespace
 
 ScreenModel::ScreenModel() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}
 
 void ScreenModel::locate(int row, int column) {
-  bool rowOk = (row >= viewTop_ && row <= viewBottom_) || row == kRows;
+  bool rowOk = (row >= cursor_.top && row <= cursor_.bottom) || row == kRows;
   if (!rowOk || column < 1 || column > kColumns) {
     throw Failure(err::kBadArgument, sjis("画面の位置の指定"));
   }
@@ -38,34 +31,27 @@ void ScreenModel::setColor(int colour) {
 int ScreenModel::write(std::string_view text) {
   int beeps = 0;
   size_t scanned = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (cursorRow_ == viewBottom_ && i >= scanned) {
+  Drawing drawing{*this};
+  for (size_t i = 0; i < text.size();) {
+    if (cursor_.row == cursor_.bottom && i >= scanned) {
       // Rows that would scroll away before the text is written are never drawn.
-      ScrollSkip skip = findScrollSkip(text, i, cursorColumn_, viewBottom_ - viewTop_ + 1);
+      ScrollSkip skip = findScrollSkip(text, i, cursor_.column, cursor_.bottom - cursor_.top + 1);
       scanned = std::max(skip.scanned, i + 1);
       if (skip.resumeAt > i) {
         beeps += skip.beeps;
         i = skip.resumeAt;
-        moveCursor(viewBottom_, kColumns + 1);
+        moveCursor(cursor_.bottom, kColumns + 1);
       }
     }
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20) {
-      beeps += control(byte);
-    } else if (isLeadByte(byte) && i + 1 < text.size()) {
-      putDouble(byte, static_cast<unsigned char>(text[i + 1]));
-      ++i;
-    } else {
-      // A lead byte with nothing behind it stays a single cell of its own.
-      putSingle(byte);
-    }
+    i += cursorCharacter(cursor_, drawing, text, i, beeps);
   }
   return beeps;
 }
 
 int ScreenModel::writeLine(std::string_view text) {
   int beeps = write(text);
-  lineEnd();
+  Drawing drawing{*this};
+  cursorLineEnd(cursor_, drawing);
   return beeps;
 }
 
@@ -89,22 +75,21 @@ void ScreenModel::clearScreen() {
     inkFrom_ = kHeight;
     inkTo_ = -1;
   }
-  cursorRow_ = 1;
-  cursorColumn_ = 1;
+  moveCursor(1, 1);
 }
 
 void ScreenModel::setTextViewPort(int top, int bottom) {
   if (top < 1 || top > bottom || bottom > kRows) {
     throw Failure(err::kBadArgument, sjis("テキスト画面の範囲の指定"));
   }
-  viewTop_ = top;
-  viewBottom_ = bottom;
+  cursor_.top = top;
+  cursor_.bottom = bottom;
   moveCursor(top, 1);
 }
 
 void ScreenModel::clearTextViewPort() {
-  for (int row = viewTop_; row <= viewBottom_; ++row) blankRow(row);
-  moveCursor(viewTop_, 1);
+  for (int row = cursor_.top; row <= cursor_.bottom; ++row) blankRow(row);
+  moveCursor(cursor_.top, 1);
 }
 
 void ScreenModel::resetTextViewPort() {
@@ -155,9 +140,7 @@ void ScreenModel::restoreText(const ScreenModel& saved) {
     }
   }
   colour_ = saved.colour_;
-  viewTop_ = saved.viewTop_;
-  viewBottom_ = saved.viewBottom_;
-  moveCursor(saved.cursorRow_, saved.cursorColumn_);
+  cursor_ = saved.cursor_;
 }
 
 void ScreenModel::restoreRow(int row, const std::array<Cell, kColumns>& cells) {
@@ -188,8 +171,8 @@ Cell& ScreenModel::at(int row, int column) {
 }
 
 void ScreenModel::moveCursor(int row, int column) {
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  cursor_.row = row;
+  cursor_.column = column;
 }
 
 void ScreenModel::blankRow(int row) {
@@ -234,99 +217,28 @@ void ScreenModel::store(int row, int column, unsigned char byte, CellKind kind) 
   rowChanged(row);
 }
 
-void ScreenModel::putSingle(unsigned char byte) {
-  if (cursorColumn_ > kColumns) lineEnd();
-  detach(cursorRow_, cursorColumn_);
-  store(cursorRow_, cursorColumn_, byte, CellKind::Single);
-  moveCursor(cursorRow_, cursorColumn_ + 1);
+void ScreenModel::Drawing::single(int row, int column, unsigned char byte) {
+  model.detach(row, column);
+  model.store(row, column, byte, CellKind::Single);
 }
 
-void ScreenModel::putDouble(unsigned char lead, unsigned char trail) {
-  if (cursorColumn_ >= kColumns) lineEnd();
-  detach(cursorRow_, cursorColumn_);
-  detach(cursorRow_, cursorColumn_ + 1);
-  store(cursorRow_, cursorColumn_, lead, CellKind::Lead);
-  store(cursorRow_, cursorColumn_ + 1, trail, CellKind::Trail);
-  moveCursor(cursorRow_, cursorColumn_ + 2);
+void ScreenModel::Drawing::pair(int row, int column, unsigned char lead, unsigned char trail) {
+  model.detach(row, column);
+  model.detach(row, column + 1);
+  model.store(row, column, lead, CellKind::Lead);
+  model.store(row, column + 1, trail, CellKind::Trail);
 }
 
-void ScreenModel::lineEnd() {
-  // Below the view port only row 25 can hold the cursor; a line end there lands on the view
-  // port's bottom row after the same scroll.
-  if (cursorRow_ >= viewBottom_) {
-    scrollViewPort();
-    moveCursor(viewBottom_, 1);
-  } else {
-    moveCursor(cursorRow_ + 1, 1);
-  }
+void ScreenModel::Drawing::clearViewPort() {
+  for (int row = model.cursor_.top; row <= model.cursor_.bottom; ++row) model.blankRow(row);
 }
 
 void ScreenModel::scrollViewPort() {
-  for (int row = viewTop_; row < viewBottom_; ++row) {
+  for (int row = cursor_.top; row < cursor_.bottom; ++row) {
     cells_[static_cast<size_t>(row) - 1] = cells_[static_cast<size_t>(row)];
     rowChanged(row);
   }
-  blankRow(viewBottom_);
-}
-
-bool ScreenModel::rowUp() {
-  if (cursorRow_ <= viewTop_) return false;
-  moveCursor(std::min(cursorRow_ - 1, viewBottom_), cursorColumn_);
-  return true;
-}
-
-bool ScreenModel::rowDown() {
-  if (cursorRow_ >= viewBottom_) return false;
-  moveCursor(cursorRow_ + 1, cursorColumn_);
-  return true;
-}
-
-int ScreenModel::control(unsigned char byte) {
-  switch (byte) {
-    case 0x00:
-      break;
-    case 0x07:
-      return 1;
-    case 0x09:
-      do {
-        putSingle(' ');
-      } while (!isTabStop(cursorColumn_) && cursorColumn_ <= kColumns);
-      break;
-    case 0x0A:
-    case 0x0D:
-      lineEnd();
-      break;
-    case 0x0B:
-      moveCursor(viewTop_, 1);
-      break;
-    case 0x0C:
-      clearTextViewPort();
-      break;
-    case 0x1C:
-      if (cursorColumn_ < kColumns) {
-        moveCursor(cursorRow_, cursorColumn_ + 1);
-      } else if (rowDown()) {
-        moveCursor(cursorRow_, 1);
-      }
-      break;
-    case 0x1D:
-      if (cursorColumn_ > 1) {
-        moveCursor(cursorRow_, std::min(cursorColumn_ - 1, kColumns));
-      } else if (rowUp()) {
-        moveCursor(cursorRow_, kColumns);
-      }
-      break;
-    case 0x1E:
-      rowUp();
-      break;
-    case 0x1F:
-      rowDown();
-      break;
-    default:
-      putSingle(byte);
-      break;
-  }
-  return 0;
+  blankRow(cursor_.bottom);
 }
 
 }  // namespace zentab

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "console/cursor_rules.h"
 
 namespace zentab {
 
@@ -61,11 +62,11 @@ class ScreenModel {
   }
   // The row's bytes over all 80 columns (a double-byte character as its two bytes).
   Bytes rowText(int row) const;
-  int cursorRow() const { return cursorRow_; }
-  int cursorColumn() const { return cursorColumn_; }  // 81 means past column 80
+  int cursorRow() const { return cursor_.row; }
+  int cursorColumn() const { return cursor_.column; }  // 81 means past column 80
   int colour() const { return colour_; }
-  int viewTop() const { return viewTop_; }
-  int viewBottom() const { return viewBottom_; }
+  int viewTop() const { return cursor_.top; }
+  int viewBottom() const { return cursor_.bottom; }
   // Grows whenever a cell or a pixel changes; devices may skip a redraw when it has not (the
   // cursor is not counted: compare its position on its own).
   std::uint64_t generation() const { return generation_; }
@@ -85,13 +86,15 @@ class ScreenModel {
   void blankRow(int row);
   void detach(int row, int column);
   void store(int row, int column, unsigned char byte, CellKind kind);
-  void putSingle(unsigned char byte);
-  void putDouble(unsigned char lead, unsigned char trail);
-  void lineEnd();
   void scrollViewPort();
-  bool rowUp();
-  bool rowDown();
-  int control(unsigned char byte);  // gives 1 for a beep
+  // The cursor rules' view of this screen (console/cursor_rules.h).
+  struct Drawing {
+    ScreenModel& model;
+    void scroll() { model.scrollViewPort(); }
+    void clearViewPort();
+    void single(int row, int column, unsigned char byte);
+    void pair(int row, int column, unsigned char lead, unsigned char trail);
+  };
   void rowChanged(int row);
   void pixelsChanged(int fromY, int toY);
 
@@ -100,11 +103,8 @@ class ScreenModel {
   // Pixel rows that may hold anything but 0 (none when inkTo_ < inkFrom_).
   int inkFrom_ = kHeight;
   int inkTo_ = -1;
-  int cursorRow_ = 1;
-  int cursorColumn_ = 1;
+  TextCursor cursor_;  // with the view port, rows 1 to 24 at start
   int colour_ = 7;
-  int viewTop_ = 1;
-  int viewBottom_ = 24;
   std::uint64_t generation_ = 0;
   std::array<std::uint64_t, kRows> rowGenerations_{};
   std::array<std::uint64_t, kRows> graphicsGenerations_{};

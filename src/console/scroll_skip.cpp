@@ -15,11 +15,11 @@
 #include <cstdint>
 
 #include "base/bytes.h"
+#include "console/cursor_rules.h"
 
 namespace zentab {
 namespace {
 
-constexpr int kColumns = 80;
 constexpr int kMaxHeight = 25;
 
 // How many bytes from `bytes` on are printable ASCII (0x20 to 0x7F), each one column wide.
@@ -53,10 +53,6 @@ std::size_t plainRun(const char* bytes, std::size_t size) {
   return n;
 }
 
-bool isTabStop(int column) {
-  return column >= 9 && column <= 73 && column % 8 == 1;
-}
-
 // The last `height` scrolls seen: the byte that makes each one and the beeps before it.
 class ScrollRing {
  public:
@@ -87,117 +83,57 @@ class ScrollRing {
   std::array<Scroll, kMaxHeight> scrolls_{};
 };
 
+// The cursor's path without drawing: the scrolls go into the ring, a clear empties it.
+struct Follower {
+  ScrollRing& ring;
+  const int& beeps;
+  std::size_t at = 0;  // the byte being written
+  std::size_t cleared;
+  int beepsBeforeClear = 0;
+
+  void scroll() { ring.add(at, beeps); }
+  void clearViewPort() {
+    ring.clear();
+    cleared = at;
+    beepsBeforeClear = beeps;
+  }
+  void single(int, int, unsigned char) {}
+  void pair(int, int, unsigned char, unsigned char) {}
+};
+
 }  // namespace
 
 ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, int height) {
   ScrollRing ring(height);
   int beeps = 0;
-  int col = column;
-  int above = 0;  // rows between the cursor and the view port's bottom row
-  const int topAbove = height - 1;
-  std::size_t cleared = from;  // the last 0x0C, where writing may start again as well
-  int beepsBeforeClear = 0;
-  std::size_t i = from;
-  const std::size_t size = text.size();
+  // The rows count from the view port's top; the cursor starts on its bottom row.
+  TextCursor cursor{height, column, 1, height};
   // A scroll is recorded at the byte whose writing makes the line end: written again with the
   // cursor past the edge of the bottom row, that byte makes the same line end.
-  auto lineEnd = [&](std::size_t at) {
-    if (above == 0) {
-      ring.add(at, beeps);
-    } else {
-      --above;
-    }
-    col = 1;
-  };
+  Follower follower{ring, beeps, from, from};
+  std::size_t i = from;
+  const std::size_t size = text.size();
   while (i < size) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x20 && byte < 0x80) {
-      // A run of one-column bytes: a byte written past the edge makes a line end first, so
-      // the line ends come every 80 bytes from the first one that meets the edge, and only
-      // the last of them can matter to the ring.
+      // A run of one-column bytes: only the last `height` of its line ends can matter to the
+      // ring, and those above the bottom row only bring the cursor down.
       const std::size_t run = plainRun(text.data() + i, size - i);
-      const auto toEdge = static_cast<std::size_t>(std::max(0, kColumns + 1 - col));
-      if (run <= toEdge) {
-        col += static_cast<int>(run);
-      } else {
-        const std::size_t ends = (run - toEdge - 1) / kColumns + 1;
-        const std::size_t consumed = std::min(ends, static_cast<std::size_t>(above));
-        above -= static_cast<int>(consumed);
-        const std::size_t firstAdded =
-            std::max(consumed, ends > static_cast<std::size_t>(height) ? ends - height : 0);
-        for (std::size_t e = firstAdded; e < ends; ++e) ring.add(i + toEdge + e * kColumns, beeps);
-        col = 1 + static_cast<int>(run - (toEdge + (ends - 1) * kColumns));
+      const OneColumnRun ends = oneColumnRun(cursor.column, run);
+      const auto above = static_cast<std::size_t>(cursor.bottom - cursor.row);
+      const std::size_t descended = std::min(ends.lineEnds, above);
+      cursor.row += static_cast<int>(descended);
+      const std::size_t firstAdded = std::max(
+          descended, ends.lineEnds > static_cast<std::size_t>(height) ? ends.lineEnds - height : 0);
+      for (std::size_t e = firstAdded; e < ends.lineEnds; ++e) {
+        ring.add(i + ends.firstEnd + e * kCursorColumns, beeps);
       }
+      cursor.column = ends.column;
       i += run;
       continue;
     }
-    if (byte >= 0x20) {
-      if (isLeadByte(byte) && i + 1 < size) {
-        if (col >= kColumns) lineEnd(i);
-        col += 2;
-        i += 2;
-      } else {
-        if (col > kColumns) lineEnd(i);
-        ++col;
-        ++i;
-      }
-      continue;
-    }
-    switch (byte) {
-      case 0x00:
-        break;
-      case 0x07:
-        ++beeps;
-        break;
-      case 0x09:
-        if (col > kColumns) lineEnd(i);
-        do {
-          ++col;
-        } while (!isTabStop(col) && col <= kColumns);
-        break;
-      case 0x0A:
-      case 0x0D:
-        lineEnd(i);
-        break;
-      case 0x0B:
-        above = topAbove;
-        col = 1;
-        break;
-      case 0x0C:
-        ring.clear();
-        cleared = i;
-        beepsBeforeClear = beeps;
-        above = topAbove;
-        col = 1;
-        break;
-      case 0x1C:
-        if (col < kColumns) {
-          ++col;
-        } else if (above > 0) {
-          --above;
-          col = 1;
-        }
-        break;
-      case 0x1D:
-        if (col > 1) {
-          col = col - 1 < kColumns ? col - 1 : kColumns;
-        } else if (above < topAbove) {
-          ++above;
-          col = kColumns;
-        }
-        break;
-      case 0x1E:
-        if (above < topAbove) ++above;
-        break;
-      case 0x1F:
-        if (above > 0) --above;
-        break;
-      default:  // a glyph in one column
-        if (col > kColumns) lineEnd(i);
-        ++col;
-        break;
-    }
-    ++i;
+    follower.at = i;
+    i += cursorCharacter(cursor, follower, text, i, beeps);
   }
   ScrollSkip skip{from, i, 0};
   std::size_t at = 0;
@@ -205,9 +141,9 @@ ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, i
   if (ring.oldest(at, beepsBefore)) {
     skip.resumeAt = at;
     skip.beeps = beepsBefore;
-  } else if (cleared > from) {
-    skip.resumeAt = cleared;
-    skip.beeps = beepsBeforeClear;
+  } else if (follower.cleared > from) {
+    skip.resumeAt = follower.cleared;
+    skip.beeps = follower.beepsBeforeClear;
   }
   return skip;
 }
