@@ -1,9 +1,13 @@
 // bench/run's driver: runs ZENTAB and its peers on pseudo-terminals, alternating them key by
 // key or run by run, and prints one table of medians, ratios and goals.
 //
-//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--only PARTS] [--out FILE]
+//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--growth] [--cores N]
+//             [--only PARTS] [--out FILE]
 //
-// PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo.
+// PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo, growth.
+// The growth part (sizes from 1 MiB to 1 GiB, up to 1,000,000 entries) runs with --growth or
+// when --only names it, never with --quick. --cores N runs ZENTAB and every peer on the cores
+// 0 to N-1 alike.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,15 +46,23 @@ const std::string kTitle = "ZENTAB.EXE";
 const std::string kQuitQuestion = "終わりにしますか";
 const std::string kPadQuestion = "ＰＡＤに書き換えますか";
 const std::string kPageMark = "**";
+const std::string kSearchPrompt = "探す文字列";
+const std::string kNotFound = "見つかりません";
 
 constexpr int kQuietMs = 10;
 
 struct Options {
   std::string zentab, clock, demo, out;
   bool quick = false;
+  bool growth = false;
+  int cores = 0;
   std::string only;  // empty: every part
+  bool named(const std::string& part) const {
+    return ("," + only + ",").find("," + part + ",") != std::string::npos;
+  }
   bool wants(const std::string& part) const {
-    return only.empty() || ("," + only + ",").find("," + part + ",") != std::string::npos;
+    if (part == "growth") return !quick && (growth || named(part));
+    return only.empty() || named(part);
   }
   int keys = 200;       // per key figure
   int cpuKeys = 1000;   // for CPU per key
@@ -60,7 +72,7 @@ struct Options {
 };
 
 struct Peers {
-  std::string less, strace, cat, head, sync, sh;
+  std::string less, strace, cat, head, sync, sh, vim, w3m, grep;
 };
 
 std::string onPath(const std::string& name) {
@@ -148,6 +160,13 @@ class Bench {
   void padFigure(std::vector<Row>& rows);
   void startUpFigures(std::vector<Row>& rows);
   void bigFileFigures(std::vector<Row>& rows);
+  void growthFigures(std::vector<Row>& rows);
+  Row startUp(const std::string& figure, const fs::path& directory, int runs);
+  Row firstPage(const std::string& figure, const fs::path& directory, const std::string& expect,
+                const std::string& peerName, const std::vector<std::string>& peerArgs, double limit,
+                int runs);
+  Row search(const std::string& figure, const fs::path& directory, const std::string& text,
+             bool found, int runs);
   void demoMemory(std::vector<Row>& rows);
 
   Options o_;
@@ -159,18 +178,20 @@ class Bench {
   int unansweredInRow_ = 0;
 };
 
-// Turns less's pages back and forth so that it never meets the end of its file.
-class LessPager {
+// Turns a pager's pages back and forth so that it never meets the end of its file.
+class Pager {
  public:
-  explicit LessPager(PtySession& session) : session_(session) {}
+  explicit Pager(PtySession& session, std::string forward = kPageDown, std::string back = kPageUp)
+      : session_(session), forward_(std::move(forward)), back_(std::move(back)) {}
   double turn(int quietMs = kQuietMs) {
     calmMoment();
-    Reply reply = session_.exchange(turns_++ % 2 == 0 ? kPageDown : kPageUp, {}, quietMs, 3000);
+    Reply reply = session_.exchange(turns_++ % 2 == 0 ? forward_ : back_, {}, quietMs, 3000);
     return reply.ok ? ms(reply.latencyNs) : -1;
   }
 
  private:
   PtySession& session_;
+  std::string forward_, back_;
   int turns_ = 0;
 };
 
@@ -241,7 +262,7 @@ void Bench::keyFigures(std::vector<Row>& rows) {
   if (lessSession) lessSession->exchange("", {"Line 00001"}, 50, 10'000, true);
 
   std::vector<double> lessTimes[4], times[4];
-  std::optional<LessPager> pager;
+  std::optional<Pager> pager;
   if (lessSession) pager.emplace(*lessSession);
   auto lessTurn = [&](std::vector<double>& into) {
     if (pager) addLatencies(into, pager->turn());
@@ -275,6 +296,40 @@ void Bench::keyFigures(std::vector<Row>& rows) {
   for (int i = 0; i < 4; ++i) {
     rows.push_back({names[i], "ms", summarize(times[i]), "less page turn", summarize(lessTimes[i]),
                     Goal::Ratio, 1.0, "ratio ≤ 1.0"});
+  }
+
+  // The other key peers where they are installed, each turn beside a viewer page turn.
+  struct OtherPeer {
+    std::string name, program;
+    std::vector<std::string> argv;
+    std::string forward, back;
+  };
+  const std::string text = f_.viewText.string();
+  const OtherPeer others[] = {
+      {"vim -R page turn", p_.vim, {p_.vim, "-R", "-n", "-u", "NONE", text}, "\x06", "\x02"},
+      {"w3m page turn", p_.w3m, {p_.w3m, "-T", "text/plain", text}, " ", "b"},
+  };
+  for (const auto& other : others) {
+    Row row{"viewer page turn", "ms", std::nullopt, other.name};
+    row.goal = Goal::Ratio;
+    row.limit = 1.0;
+    row.goalText = "ratio ≤ 1.0";
+    if (other.program.empty()) {
+      row.note = other.name.substr(0, 3) + " not installed";
+      rows.push_back(row);
+      continue;
+    }
+    PtySession session(tool(other.argv));
+    require(session.exchange("", {"Line 00001"}, 100, 10'000, true), other.name);
+    Pager peerPager(session, other.forward, other.back);
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < o_.keys; ++i) {
+      addLatencies(ours, key(viewer, i % 2 == 0 ? kPageDown : kPageUp));
+      addLatencies(theirs, peerPager.turn());
+    }
+    row.zentab = summarize(ours);
+    row.peer = summarize(theirs);
+    rows.push_back(row);
   }
 
   // CPU per page key: the scheduler's account, read every tenth of the keys so that the
@@ -434,6 +489,7 @@ void Bench::padFigure(std::vector<Row>& rows) {
   for (const auto& entry : fs::directory_iterator(replies)) catArgs.push_back(entry.path());
   std::sort(catArgs.begin() + 1, catArgs.end());
   std::string copy = (f_.root / "cat.pad").string();
+  long rss = 0, peerRss = 0;
   for (int run = 0; run < o_.runs; ++run) {
     {
       PtySession session(zentabIn(f_.pad));
@@ -444,80 +500,178 @@ void Bench::padFigure(std::vector<Row>& rows) {
       require(written, "the quit question after the PAD");
       zentab.push_back(ms(written.latencyNs));
       session.send("y");
-      session.finish();
+      rss = std::max(rss, session.finish().maxRssKiB);
     }
     fs::remove(copy);
-    std::int64_t cat = runToEnd(tool(catArgs), copy);
-    std::int64_t sync = runToEnd(tool({p_.sync, copy}));
-    if (cat >= 0 && sync >= 0) peer.push_back(ms(cat + sync));
+    Run cat = runToEnd(tool(catArgs), copy);
+    Run sync = runToEnd(tool({p_.sync, copy}));
+    if (cat.ns >= 0 && sync.ns >= 0) peer.push_back(ms(cat.ns + sync.ns));
+    peerRss = std::max(peerRss, cat.maxRssKiB);
   }
-  rows.push_back({"PAD of 100 replies of 1 MiB", "ms", summarize(zentab), "cat + fsync",
-                  summarize(peer), Goal::Ratio, 1.3, "ratio ≤ 1.3"});
+  Row row{"PAD of 100 replies of about 1 MiB",
+          "ms",
+          summarize(zentab),
+          "cat + fsync",
+          summarize(peer),
+          Goal::Ratio,
+          1.3,
+          "ratio ≤ 1.3"};
+  row.zentabRssMiB = static_cast<double>(rss) / 1024;
+  row.peerRssMiB = static_cast<double>(peerRss) / 1024;
+  rows.push_back(row);
+}
+
+// The first full list of 100 replies in `directory`, ZENTAB and ls -l | sort in turn.
+Row Bench::startUp(const std::string& figure, const fs::path& directory, int runs) {
+  std::vector<double> zentab, peer;
+  long rss = 0, peerRss = 0;
+  for (int run = 0; run < runs; ++run) {
+    {
+      PtySession session(zentabIn(directory));
+      Reply shown = startList(session, "100");
+      zentab.push_back(ms(shown.latencyNs));
+      rss = std::max(rss, session.finish().maxRssKiB);
+    }
+    Run listed = runToEnd(tool({p_.sh, "-c", "ls -l REPLY | sort"}, directory));
+    if (listed.ns >= 0) peer.push_back(ms(listed.ns));
+    peerRss = std::max(peerRss, listed.maxRssKiB);
+  }
+  Row row{figure,      "ms", summarize(zentab), "ls -l | sort", summarize(peer),
+          Goal::Ratio, 1.2,  "ratio ≤ 1.2"};
+  row.zentabRssMiB = static_cast<double>(rss) / 1024;
+  row.peerRssMiB = static_cast<double>(peerRss) / 1024;
+  return row;
 }
 
 void Bench::startUpFigures(std::vector<Row>& rows) {
-  struct Case {
-    const char* figure;
-    fs::path directory;
-  };
-  std::vector<Case> cases = {{"start-up, 100 replies among 10,000 files", f_.start10k}};
+  rows.push_back(startUp("start-up, 100 replies among 10,000 files", f_.start10k, o_.runs));
   if (!f_.start100k.empty()) {
-    cases.push_back({"start-up, 100 replies among 100,000 files", f_.start100k});
-  }
-  for (const auto& c : cases) {
-    std::vector<double> zentab, peer;
-    for (int run = 0; run < o_.runs; ++run) {
-      {
-        PtySession session(zentabIn(c.directory));
-        Reply shown = startList(session, "100");
-        zentab.push_back(ms(shown.latencyNs));
-      }
-      std::int64_t listed = runToEnd(tool({p_.sh, "-c", "ls -l REPLY | sort"}, c.directory));
-      if (listed >= 0) peer.push_back(ms(listed));
-    }
-    rows.push_back({c.figure, "ms", summarize(zentab), "ls -l | sort", summarize(peer), Goal::Ratio,
-                    1.2, "ratio ≤ 1.2"});
+    rows.push_back(startUp("start-up, 100 replies among 100,000 files", f_.start100k, o_.runs));
   }
 }
 
+// The first viewer page of the one reply in `directory`: from Enter on the list until the
+// page has come (`expect` is on it), ZENTAB and the peer in turn. The key goes out away from
+// the clock's tick, which would otherwise fall into the burst's quiet.
+Row Bench::firstPage(const std::string& figure, const fs::path& directory,
+                     const std::string& expect, const std::string& peerName,
+                     const std::vector<std::string>& peerArgs, double limit, int runs) {
+  std::vector<double> zentab, peer;
+  long rss = 0, peerRss = 0;
+  for (int run = 0; run < runs; ++run) {
+    {
+      PtySession session(zentabIn(directory));
+      startList(session, "1");
+      calmMoment();
+      Reply page = session.exchange(kEnter, {expect}, 20, 120'000);
+      require(page, session, figure);
+      zentab.push_back(ms(page.latencyNs));
+      rss = std::max(rss, session.finish().maxRssKiB);
+    }
+    Run took = runToEnd(tool(peerArgs));
+    if (took.ns >= 0) peer.push_back(ms(took.ns));
+    peerRss = std::max(peerRss, took.maxRssKiB);
+  }
+  char goal[32];
+  std::snprintf(goal, sizeof goal, "ratio ≤ %.1f", limit);
+  Row row{figure, "ms", summarize(zentab), peerName, summarize(peer), Goal::Ratio, limit, goal};
+  row.zentabRssMiB = static_cast<double>(rss) / 1024;
+  row.peerRssMiB = static_cast<double>(peerRss) / 1024;
+  bigRssKiB_ = std::max(bigRssKiB_, rss);
+  return row;
+}
+
 void Bench::bigFileFigures(std::vector<Row>& rows) {
-  struct Case {
-    const char* figure;
-    fs::path directory;
-    std::string peerName;
-    std::vector<std::string> peer;
-  };
   std::string line = (f_.replyOf(f_.hugeLine) / "ABC00001.UP").string();
   std::string lines = (f_.replyOf(f_.hugeLines) / "ABC00001.UP").string();
-  std::vector<Case> cases = {
-      {"first viewer page, 64 MiB without CR", f_.hugeLine, "cat FILE", {p_.cat, line}},
-      {"first viewer page, 64 MiB of short lines",
-       f_.hugeLines,
-       "head -n 655360 FILE",
-       {p_.head, "-n", "655360", lines}},
-  };
-  for (const auto& c : cases) {
-    std::vector<double> zentab, peer;
-    for (int run = 0; run < o_.runs; ++run) {
-      {
-        PtySession session(zentabIn(c.directory));
-        startList(session, "1");
-        // A long line scrolls the status line away before the page is shown: any bytes do.
-        Reply page = session.exchange(kEnter, {}, 50, 60'000);
-        require(page, session, c.figure);
-        zentab.push_back(ms(page.latencyNs));
-        bigRssKiB_ = std::max(bigRssKiB_, session.finish().maxRssKiB);
-      }
-      std::int64_t took = runToEnd(tool(c.peer));
-      if (took >= 0) peer.push_back(ms(took));
-    }
-    rows.push_back({c.figure, "ms", summarize(zentab), c.peerName, summarize(peer), Goal::Ratio,
-                    3.0, "ratio ≤ 3"});
-  }
+  rows.push_back(firstPage("first viewer page, 64 MiB without CR", f_.hugeLine, kLineEndMark,
+                           "cat FILE", {p_.cat, line}, 3.0, o_.runs));
+  rows.push_back(firstPage("first viewer page, 64 MiB of short lines", f_.hugeLines, "**More**",
+                           "head -n 655360 FILE", {p_.head, "-n", "655360", lines}, 3.0, o_.runs));
   std::optional<Summary> peak;
   if (bigRssKiB_ > 0) peak = summarize({bigRssKiB_ / 1024.0});
   rows.push_back({"peak RSS, 64 MiB replies", "MiB", peak, "", std::nullopt, Goal::Absolute, 200,
                   "≤ 200 MiB"});
+}
+
+// A search from the viewer on the first of 100 replies, from the Enter that ends the text
+// until the page of the match (or the notice of none) has come, beside grep over the files.
+Row Bench::search(const std::string& figure, const fs::path& directory, const std::string& text,
+                  bool found, int runs) {
+  std::vector<std::string> grepArgs = {p_.grep, "-c", "-i", "-F", text};
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(f_.replyOf(directory))) {
+    files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  grepArgs.insert(grepArgs.end(), files.begin(), files.end());
+  std::vector<double> zentab, peer;
+  long rss = 0, peerRss = 0;
+  for (int run = 0; run < runs; ++run) {
+    {
+      PtySession session(zentabIn(directory));
+      startList(session, "100");
+      require(session.exchange(kEnter, {kPageMark}, 50, 60'000), session, "the viewer");
+      require(session.exchange("/", {kSearchPrompt}, 30, 5000), session, "the search prompt");
+      require(session.exchange(text, {text}, 30, 5000), session, "the search text");
+      calmMoment();
+      Reply answer = session.exchange(kEnter, {found ? kPageMark : kNotFound}, 20, 120'000);
+      require(answer, session, figure);
+      zentab.push_back(ms(answer.latencyNs));
+      rss = std::max(rss, session.finish().maxRssKiB);
+    }
+    Launch grep = tool(grepArgs);
+    grep.environment.push_back("LC_ALL=C");  // bytes, as ZENTAB compares them
+    std::erase(grep.environment, std::string("LC_ALL=C.UTF-8"));
+    Run took = runToEnd(grep, "/dev/null", 1);
+    if (took.ns >= 0) peer.push_back(ms(took.ns));
+    peerRss = std::max(peerRss, took.maxRssKiB);
+  }
+  Row row{figure,      "ms", summarize(zentab), "grep -ci", summarize(peer),
+          Goal::Ratio, 1.3,  "ratio ≤ 1.3"};
+  row.zentabRssMiB = static_cast<double>(rss) / 1024;
+  row.peerRssMiB = static_cast<double>(peerRss) / 1024;
+  return row;
+}
+
+void Bench::growthFigures(std::vector<Row>& rows) {
+  const int runs = 3;
+  auto mib = [](double value) {
+    char text[16];
+    std::snprintf(text, sizeof text, value < 1 ? "%.1f MiB" : "%.0f MiB", value);
+    return std::string(text);
+  };
+  for (const auto& sized : f_.withoutCr) {
+    const std::string file = (f_.replyOf(sized.directory) / "ABC00001.UP").string();
+    Row row = firstPage("growth: first page, " + mib(sized.mib) + " without CR", sized.directory,
+                        kLineEndMark, "cat FILE", {p_.cat, file}, 1.3, runs);
+    rows.push_back(row);
+  }
+  const std::string file = (f_.replyOf(f_.shortLines) / "ABC00001.UP").string();
+  rows.push_back(firstPage("growth: first page, 1 GiB of short lines", f_.shortLines, "**More**",
+                           "head -n 655360 FILE", {p_.head, "-n", "655360", file}, 1.3, runs));
+  for (const auto& sized : f_.search) {
+    rows.push_back(search("growth: search, 100 replies of " + mib(sized.mib) + ", no match",
+                          sized.directory, kAbsentText, false, runs));
+    rows.push_back(search("growth: search, 100 replies of " + mib(sized.mib) + ", in the last",
+                          sized.directory, kLastText, true, runs));
+  }
+  for (const auto& sized : f_.entries) {
+    char figure[96];
+    std::snprintf(figure, sizeof figure, "growth: start-up, 100 replies among %.0f entries",
+                  sized.mib);
+    Row row = startUp(figure, sized.directory, runs);
+    rows.push_back(row);
+    // Memory is judged beside ls -l | sort's from 10,000 entries on.
+    Row memory{std::string(figure) + ", peak RSS", "MiB", summarize({row.zentabRssMiB}),
+               "ls -l | sort", summarize({row.peerRssMiB})};
+    if (sized.mib >= 10'000) {
+      memory.goal = Goal::Ratio;
+      memory.limit = 1.0;
+      memory.goalText = "ratio ≤ 1.0";
+    }
+    rows.push_back(memory);
+  }
 }
 
 void Bench::demoMemory(std::vector<Row>& rows) {
@@ -550,6 +704,7 @@ std::vector<Row> Bench::run() {
   step("start-up", &Bench::startUpFigures);
   step("big-files", &Bench::bigFileFigures);
   step("demo", &Bench::demoMemory);
+  step("growth", &Bench::growthFigures);
   if (!o_.wants("keys")) return rows;
 
   auto one = [](double value) { return summarize({value}); };
@@ -576,9 +731,10 @@ std::vector<Row> Bench::run() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--only PARTS] "
-               "[--out FILE]\n"
-               "PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo\n");
+               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--growth] "
+               "[--cores N] [--only PARTS] [--out FILE]\n"
+               "PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo, "
+               "growth\n");
   return 2;
 }
 
@@ -604,6 +760,11 @@ int main(int argc, char** argv) {
       options.only = value();
     } else if (arg == "--quick") {
       options.quick = true;
+    } else if (arg == "--growth") {
+      options.growth = true;
+    } else if (arg == "--cores") {
+      options.cores = std::atoi(value().c_str());
+      if (options.cores < 1) return usage();
     } else {
       return usage();
     }
@@ -622,13 +783,15 @@ int main(int argc, char** argv) {
   // A program that ends while a key is being written must not end the benchmark.
   signal(SIGPIPE, SIG_IGN);
 
-  Peers peers{onPath("less"), onPath("strace"), onPath("cat"),
-              onPath("head"), onPath("sync"),   onPath("sh")};
+  Peers peers{onPath("less"), onPath("strace"), onPath("cat"), onPath("head"), onPath("sync"),
+              onPath("sh"),   onPath("vim"),    onPath("w3m"), onPath("grep")};
+  pinProgramsTo(options.cores);
   Fixtures fixtures;
   int status = 0;
   try {
     std::fprintf(stderr, "bench: laying out the fixtures\n");
     fixtures = layFixtures(options.demo, options.wants("start-up"));
+    if (options.wants("growth")) layGrowthFixtures(fixtures, options.demo);
     Bench bench(options, fixtures, peers);
     std::string table = renderTable(bench.run());
     std::cout << table << std::flush;

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +41,22 @@ bool containsAll(const std::string& text, std::size_t from, const std::vector<st
   return true;
 }
 
+int pinnedCores = 0;
+
+// In the child, before it becomes the program.
+void pinSelf() {
+  if (pinnedCores <= 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int core = 0; core < pinnedCores; ++core) CPU_SET(core, &set);
+  if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(125);
+}
+
 }  // namespace
+
+void pinProgramsTo(int cores) {
+  pinnedCores = cores;
+}
 
 std::int64_t steadyNs() {
   return nsOf(CLOCK_MONOTONIC);
@@ -60,6 +75,7 @@ PtySession::PtySession(const Launch& launch) {
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
+    pinSelf();
     if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -183,26 +199,28 @@ std::int64_t cpuNsOf(pid_t pid) {
   return total;
 }
 
-std::int64_t runToEnd(const Launch& launch, const std::string& standardOutput) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!launch.directory.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
-  }
+Run runToEnd(const Launch& launch, const std::string& standardOutput, int okStatus) {
   auto argv = pointers(launch.argv);
   auto envp = pointers(launch.environment);
-  pid_t child = -1;
-  std::int64_t started = steadyNs();
-  int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
+  const std::int64_t started = steadyNs();
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    pinSelf();
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+    if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
   int status = 0;
-  waitpid(child, &status, 0);
-  std::int64_t took = steadyNs() - started;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+  rusage used{};
+  wait4(child, &status, 0, &used);
+  Run run;
+  if (WIFEXITED(status) && WEXITSTATUS(status) <= okStatus) run.ns = steadyNs() - started;
+  run.maxRssKiB = used.ru_maxrss;
+  return run;
 }
 
 }  // namespace bench

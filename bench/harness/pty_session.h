@@ -69,8 +69,18 @@ class PtySession {
   Usage usage_;
 };
 
-// A program run to its end without a terminal; returns its wall time, or -1 when it failed.
-std::int64_t runToEnd(const Launch& launch, const std::string& standardOutput = "/dev/null");
+// Every program started from now on runs on the cores 0 to `cores` - 1 only (0: anywhere).
+void pinProgramsTo(int cores);
+
+struct Run {
+  std::int64_t ns = -1;  // the wall time, or -1 when the program failed
+  long maxRssKiB = 0;    // the largest of the program and the children it waited for
+};
+
+// A program run to its end without a terminal. An exit status up to `okStatus` counts as
+// success (grep -c says 1 when nothing matched).
+Run runToEnd(const Launch& launch, const std::string& standardOutput = "/dev/null",
+             int okStatus = 0);
 
 std::int64_t cpuNsOf(pid_t pid);
 

@@ -48,6 +48,12 @@ std::optional<double> ratioOf(const Row& row) {
   return row.zentab->median / row.peer->median;
 }
 
+std::string rssOf(const Row& row) {
+  if (row.zentabRssMiB <= 0 && row.peerRssMiB <= 0) return "";
+  auto mib = [](double value) { return value > 0 ? number(value) : std::string("—"); };
+  return mib(row.zentabRssMiB) + " / " + mib(row.peerRssMiB) + " MiB";
+}
+
 }  // namespace
 
 std::optional<Summary> summarize(std::vector<double> values) {
@@ -79,8 +85,9 @@ bool outside(const Row& row) {
 
 std::string renderTable(const std::vector<Row>& rows) {
   std::string table =
-      "| figure | ZENTAB median (p10–p90) | peer | peer median (p10–p90) | ratio | goal | |\n"
-      "|---|---|---|---|---|---|---|\n";
+      "| figure | ZENTAB median (p10–p90) | peer | peer median (p10–p90) | ratio | goal | | "
+      "peak RSS, ZENTAB / peer |\n"
+      "|---|---|---|---|---|---|---|---|\n";
   for (const auto& row : rows) {
     std::string ratio = "—";
     if (auto value = ratioOf(row)) {
@@ -91,7 +98,8 @@ std::string renderTable(const std::vector<Row>& rows) {
     if (!row.note.empty()) zentab += " [" + row.note + "]";
     table += "| " + cell(row.figure) + " | " + zentab + " | " +
              cell(row.peerName.empty() ? "—" : row.peerName) + " | " + peer + " | " + ratio +
-             " | " + row.goalText + " | " + (outside(row) ? "**outside**" : "") + " |\n";
+             " | " + row.goalText + " | " + (outside(row) ? "**outside**" : "") + " | " +
+             rssOf(row) + " |\n";
   }
   return table;
 }

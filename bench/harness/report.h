@@ -43,6 +43,9 @@ struct Row {
   std::string goalText;
   std::string note;  // why a value is missing
   bool percentRatio = false;
+  // The largest peak resident set over the row's samples, in MiB; 0 where not taken.
+  double zentabRssMiB = 0;
+  double peerRssMiB = 0;
 };
 
 // Whether the row has what its goal needs and is outside it.
