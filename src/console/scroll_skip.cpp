@@ -20,8 +20,6 @@
 namespace zentab {
 namespace {
 
-constexpr int kMaxHeight = 25;
-
 // How many bytes from `bytes` on are printable ASCII (0x20 to 0x7F), each one column wide.
 // Seen as signed, exactly those bytes are above 0x1F.
 std::size_t plainRun(const char* bytes, std::size_t size) {
@@ -53,99 +51,106 @@ std::size_t plainRun(const char* bytes, std::size_t size) {
   return n;
 }
 
-// The last `height` scrolls seen: the byte that makes each one and the beeps before it.
-class ScrollRing {
- public:
-  explicit ScrollRing(int height) : height_(static_cast<std::size_t>(height)) {}
-  void add(std::size_t at, int beeps) {
-    scrolls_[next_] = {at, beeps};
-    if (++next_ == height_) next_ = 0;
-    if (count_ < height_) ++count_;
-  }
-  void clear() { count_ = next_ = 0; }
-  // The scroll that begins the last `height`, when at least that many came.
-  bool oldest(std::size_t& at, int& beeps) const {
-    if (count_ < height_) return false;
-    const Scroll& s = scrolls_[next_];
-    at = s.at;
-    beeps = s.beeps;
-    return true;
-  }
+}  // namespace
 
- private:
-  struct Scroll {
-    std::size_t at;
-    int beeps;
-  };
-  std::size_t height_;
-  std::size_t count_ = 0;  // up to height_
-  std::size_t next_ = 0;
-  std::array<Scroll, kMaxHeight> scrolls_{};
-};
+ScrollFollower::ScrollFollower(int column, int height)
+    : height_(static_cast<std::size_t>(height)), cursor_{height, column, 1, height} {}
 
 // The cursor's path without drawing: the scrolls go into the ring, a clear empties it.
-struct Follower {
-  ScrollRing& ring;
-  const int& beeps;
-  std::size_t at = 0;  // the byte being written
-  std::size_t cleared;
-  int beepsBeforeClear = 0;
+struct ScrollFollower::Path {
+  ScrollFollower& f;
+  std::size_t at;  // the byte being written
 
-  void scroll() { ring.add(at, beeps); }
+  void scroll() {
+    f.addScroll(at);
+    ++f.lineEnds_;
+  }
   void clearViewPort() {
-    ring.clear();
-    cleared = at;
-    beepsBeforeClear = beeps;
+    f.count_ = f.next_ = 0;
+    f.cleared_ = at;
+    f.beepsBeforeClear_ = f.beeps_;
   }
   void single(int, int, unsigned char) {}
   void pair(int, int, unsigned char, unsigned char) {}
 };
 
-}  // namespace
+void ScrollFollower::addScroll(std::size_t at) {
+  scrolls_[next_] = {at, beeps_};
+  if (++next_ == height_) next_ = 0;
+  if (count_ < height_) ++count_;
+}
 
-ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, int height) {
-  ScrollRing ring(height);
-  int beeps = 0;
-  // The rows count from the view port's top; the cursor starts on its bottom row.
-  TextCursor cursor{height, column, 1, height};
-  // A scroll is recorded at the byte whose writing makes the line end: written again with the
-  // cursor past the edge of the bottom row, that byte makes the same line end.
-  Follower follower{ring, beeps, from, from};
-  std::size_t i = from;
-  const std::size_t size = text.size();
+void ScrollFollower::feed(std::string_view piece) {
+  std::size_t i = 0;
+  const std::size_t size = piece.size();
+  if (size == 0) return;
+  if (pendingLead_) {
+    // The lead byte that ended the last piece and the first byte of this one.
+    pendingLead_ = false;
+    const char pair[2] = {static_cast<char>(lead_), piece[0]};
+    Path path{*this, seen_ - 1};
+    cursorCharacter(cursor_, path, std::string_view(pair, 2), 0, beeps_);
+    i = 1;
+  }
   while (i < size) {
-    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto byte = static_cast<unsigned char>(piece[i]);
     if (byte >= 0x20 && byte < 0x80) {
       // A run of one-column bytes: only the last `height` of its line ends can matter to the
       // ring, and those above the bottom row only bring the cursor down.
-      const std::size_t run = plainRun(text.data() + i, size - i);
-      const OneColumnRun ends = oneColumnRun(cursor.column, run);
-      const auto above = static_cast<std::size_t>(cursor.bottom - cursor.row);
+      const std::size_t run = plainRun(piece.data() + i, size - i);
+      const OneColumnRun ends = oneColumnRun(cursor_.column, run);
+      const auto above = static_cast<std::size_t>(cursor_.bottom - cursor_.row);
       const std::size_t descended = std::min(ends.lineEnds, above);
-      cursor.row += static_cast<int>(descended);
-      const std::size_t firstAdded = std::max(
-          descended, ends.lineEnds > static_cast<std::size_t>(height) ? ends.lineEnds - height : 0);
+      cursor_.row += static_cast<int>(descended);
+      const std::size_t firstAdded =
+          std::max(descended, ends.lineEnds > height_ ? ends.lineEnds - height_ : 0);
       for (std::size_t e = firstAdded; e < ends.lineEnds; ++e) {
-        ring.add(i + ends.firstEnd + e * kCursorColumns, beeps);
+        addScroll(seen_ + i + ends.firstEnd + e * kCursorColumns);
       }
-      cursor.column = ends.column;
+      lineEnds_ += ends.lineEnds;
+      cursor_.column = ends.column;
       i += run;
       continue;
     }
-    follower.at = i;
-    i += cursorCharacter(cursor, follower, text, i, beeps);
+    if (isLeadByte(byte) && i + 1 == size) {
+      pendingLead_ = true;
+      lead_ = byte;
+      ++i;
+      break;
+    }
+    if (byte == 0x0B || byte == 0x0C || (byte >= 0x1C && byte <= 0x1F)) movedRows_ = true;
+    Path path{*this, seen_ + i};
+    i += cursorCharacter(cursor_, path, piece, i, beeps_);
   }
-  ScrollSkip skip{from, i, 0};
-  std::size_t at = 0;
-  int beepsBefore = 0;
-  if (ring.oldest(at, beepsBefore)) {
-    skip.resumeAt = at;
-    skip.beeps = beepsBefore;
-  } else if (follower.cleared > from) {
-    skip.resumeAt = follower.cleared;
-    skip.beeps = follower.beepsBeforeClear;
+  seen_ += size;
+}
+
+void ScrollFollower::finish() {
+  if (!pendingLead_) return;
+  // A lead byte with nothing behind it stays a character of its own.
+  pendingLead_ = false;
+  const char single = static_cast<char>(lead_);
+  Path path{*this, seen_ - 1};
+  cursorCharacter(cursor_, path, std::string_view(&single, 1), 0, beeps_);
+}
+
+ScrollSkip ScrollFollower::skip(std::size_t from) const {
+  ScrollSkip skip{from, from + seen_, 0};
+  if (count_ == height_) {
+    skip.resumeAt = from + scrolls_[next_].at;
+    skip.beeps = scrolls_[next_].beeps;
+  } else if (cleared_ > 0) {
+    skip.resumeAt = from + cleared_;
+    skip.beeps = beepsBeforeClear_;
   }
   return skip;
+}
+
+ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, int height) {
+  ScrollFollower follower(column, height);
+  follower.feed(text.substr(from));
+  follower.finish();
+  return follower.skip(from);
 }
 
 }  // namespace zentab

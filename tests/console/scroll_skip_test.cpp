@@ -169,5 +169,28 @@ TEST(LongTextWriting, SkipsToTheBreakThatBeginsTheRowsThatStay) {
   EXPECT_EQ(skip.beeps, 1);
 }
 
+TEST(LongTextWriting, ATextInPiecesIsFollowedAsTheWholeText) {
+  // Pieces split anywhere, a double-byte character between two of them included.
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> column(1, 81), cut(0, 200);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const Bytes text = randomText(random, 3000, round % 3 == 0 ? 10 : 0, round % 4, 600);
+    const int start = column(random);
+    const ScrollSkip whole = findScrollSkip(text, 0, start, 21);
+    ScrollFollower follower(start, 21);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t length = std::min<std::size_t>(text.size() - at, cut(random));
+      follower.feed(std::string_view(text).substr(at, length));
+      at += length;
+    }
+    follower.finish();
+    const ScrollSkip pieces = follower.skip();
+    EXPECT_EQ(pieces.resumeAt, whole.resumeAt);
+    EXPECT_EQ(pieces.beeps, whole.beeps);
+    EXPECT_EQ(pieces.scanned, whole.scanned);
+  }
+}
+
 }  // namespace
 }  // namespace zentab
