@@ -298,7 +298,8 @@ void Bench::keyFigures(std::vector<Row>& rows) {
                     Goal::Ratio, 1.0, "ratio ≤ 1.0"});
   }
 
-  // The other key peers where they are installed, each turn beside a viewer page turn.
+  // The other key peers where they are installed, each turn beside a viewer page turn (some
+  // draw blanks as cursor moves, so only the number of the first line is looked for).
   struct OtherPeer {
     std::string name, program;
     std::vector<std::string> argv;
@@ -320,7 +321,7 @@ void Bench::keyFigures(std::vector<Row>& rows) {
       continue;
     }
     PtySession session(tool(other.argv));
-    require(session.exchange("", {"Line 00001"}, 100, 10'000, true), other.name);
+    require(session.exchange("", {"00001"}, 100, 10'000, true), other.name);
     Pager peerPager(session, other.forward, other.back);
     std::vector<double> ours, theirs;
     for (int i = 0; i < o_.keys; ++i) {

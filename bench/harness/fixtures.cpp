@@ -45,16 +45,22 @@ fs::path configured(const fs::path& root, const char* name, const std::string& c
 }
 
 // Varied text as replies hold it: pages of English and pages of Japanese (CP932), lines of
-// different lengths, a few wider than the screen. Deterministic for each seed.
+// different lengths. Deterministic for each seed.
 class TextMaker {
  public:
   explicit TextMaker(unsigned seed) : random_(seed) {}
 
+  // At most 78 bytes after its number, so that a page stays inside the text area and the
+  // status line stays on the screen.
   std::string line(bool japanese) {
-    std::uniform_int_distribution<int> words(2, 14), wide(0, 19);
-    int count = words(random_) * (wide(random_) == 0 ? 4 : 1);
+    std::uniform_int_distribution<std::size_t> target(4, 66);
+    const std::size_t length = target(random_);
     std::string text;
-    for (int i = 0; i < count; ++i) text += japanese ? japaneseWord() : englishWord(i == 0);
+    for (bool first = true; text.size() < length; first = false) {
+      std::string word = japanese ? japaneseWord() : englishWord(first);
+      if (text.size() + word.size() > 66) break;
+      text += word;
+    }
     return text + (japanese ? "\x81\x42" : ".");  // 。
   }
 
