@@ -17,6 +17,7 @@ declare -A sources=(
   [configuration]="src/config/read_configuration.cpp src/config/read_item.cpp"
   [dos_path]="src/dosfs/dos_file_system.cpp src/dosfs/dos_name.cpp src/dosfs/dos_path_parts.cpp"
   [dos_pattern]="src/shell/dos_pattern.cpp src/shell/builtin_ren.cpp src/shell/file_matches.cpp"
+  [input_bytes]="src/terminal/input_decoder.cpp src/terminal/escape_sequence.cpp"
   [key_decoder]="src/terminal/escape_sequence.cpp src/terminal/terminal_keys.cpp"
   [listing]="src/browse/file_list.cpp src/shell/builtin_dir.cpp src/shell/builtin_sort.cpp src/shell/listing_format.cpp src/dosfs/list_directory.cpp"
   [pad_record]="src/commands/pad_record.cpp src/commands/number_text.cpp"

@@ -99,6 +99,9 @@ Bytes Console::timeText() {
 Bytes Console::readKey() {
   return device_.readKey();
 }
+InputEvent Console::readInput() {
+  return device_.readInput();
+}
 
 void Console::playTune(std::string_view tune) {
   std::vector<Note> notes = parseTune(tune);
@@ -139,8 +142,7 @@ void Console::waitForInput() {
 }
 
 void Console::discardKeys() {
-  while (!device_.readKey().empty()) {
-  }
+  device_.dropTypedInput();
 }
 
 int Console::withTerminalHandedOver(const std::function<int()>& body) {

@@ -34,7 +34,9 @@ class Console {
 
   Bytes dateText();
   Bytes timeText();
+  // The next key text (mouse events before it go), or the next key or mouse event.
   Bytes readKey();
+  InputEvent readInput();
 
   // Plays the tune; returns once its last note has begun (that note goes on sounding).
   void playTune(std::string_view tune);
@@ -44,7 +46,7 @@ class Console {
   // Sleeps until a key is waiting or the clock shown by timeText would change. Fails with
   // error 62 when no key can come any more (Device::keysEnded).
   void waitForInput();
-  // Drops every key already typed.
+  // Drops every key (and mouse event) already typed.
   void discardKeys();
 
   // Runs `body` with the terminal handed back in its normal mode; takes it again afterwards,

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/bytes.h"
+#include "console/input_event.h"
 
 namespace zentab {
 
@@ -29,9 +30,22 @@ class Device {
   // Makes the terminal show the model (only what changed needs to be sent).
   virtual void show(const ScreenModel& screen) = 0;
 
-  // The next key text, or empty when no key is waiting. Never waits.
-  virtual Bytes readKey() = 0;
-  // Sleeps until a key is waiting or the clock reaches `until`, whichever comes first.
+  // The next key text or mouse event, or none when nothing is waiting. Never waits.
+  virtual InputEvent readInput() = 0;
+  // The next key text, or empty when no key is waiting; mouse events before it go. Never waits.
+  Bytes readKey() {
+    for (;;) {
+      InputEvent input = readInput();
+      if (!input.mouse) return input.key;
+    }
+  }
+  // Drops every key and mouse event typed so far, those still on their way in included.
+  virtual void dropTypedInput() {
+    while (!readInput().none()) {
+    }
+  }
+  // Sleeps until a key or a mouse event is waiting or the clock reaches `until`, whichever
+  // comes first.
   virtual void waitForInput(LocalMs until) = 0;
   // True once no key is waiting and none can come any more: the input is at its end (a file,
   // a closed pipe, a terminal that is gone) or there is no keyboard to read at all.

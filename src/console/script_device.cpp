@@ -17,7 +17,11 @@ ScriptDevice::ScriptDevice(LocalMs start)
     : now_(start), lastKeyAt_(start), endingHoldsBefore_(process_signals::endingHoldsTaken()) {}
 
 void ScriptDevice::addKey(Bytes key, LocalMs at) {
-  keys_.push_back({std::move(key), at});
+  keys_.push_back({InputEvent{std::move(key), std::nullopt}, at});
+}
+
+void ScriptDevice::addMouse(MouseEvent mouse, LocalMs at) {
+  keys_.push_back({InputEvent{{}, mouse}, at});
 }
 
 void ScriptDevice::addKeys(const std::vector<Bytes>& keys) {
@@ -55,9 +59,9 @@ bool ScriptDevice::keyAvailable() const {
   return !keys_.empty() && keys_.front().at <= now_;
 }
 
-Bytes ScriptDevice::readKey() {
+InputEvent ScriptDevice::readInput() {
   if (!keyAvailable()) return {};
-  Bytes key = std::move(keys_.front().key);
+  InputEvent key = std::move(keys_.front().input);
   keys_.pop_front();
   lastKeyAt_ = now_;
   return key;

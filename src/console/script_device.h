@@ -33,6 +33,8 @@ class ScriptDevice : public Device {
 
   // A key that becomes available once the clock has reached `at` (at once by default).
   void addKey(Bytes key, LocalMs at = -1);
+  // A mouse event, in turn with the keys.
+  void addMouse(MouseEvent mouse, LocalMs at = -1);
   void addKeys(const std::vector<Bytes>& keys);
   size_t keysLeft() const { return keys_.size(); }
 
@@ -41,7 +43,7 @@ class ScriptDevice : public Device {
   void suspend() override;
   void resume() override;
   void show(const ScreenModel& screen) override;
-  Bytes readKey() override;
+  InputEvent readInput() override;
   void waitForInput(LocalMs until) override;
   bool keysEnded() override { return keysEnded_ && keys_.empty(); }
   void sleepUntil(LocalMs until) override;
@@ -70,7 +72,7 @@ class ScriptDevice : public Device {
 
  private:
   struct ScriptedKey {
-    Bytes key;
+    InputEvent input;
     LocalMs at;
   };
   bool keyAvailable() const;

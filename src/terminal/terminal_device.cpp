@@ -59,7 +59,6 @@ void TerminalDevice::start() {
   suspended_ = false;
   repaint_ = true;
   inputEnded_ = false;
-  pendingKeys_.clear();
 }
 
 void TerminalDevice::stop() {
@@ -128,56 +127,27 @@ void TerminalDevice::printPlain() const {
   std::fflush(stdout);
 }
 
-Bytes TerminalDevice::takeKey() {
+InputEvent TerminalDevice::readInput() {
   if (!screen_ || suspended_) return {};
-  for (;;) {
-    std::optional<Bytes> key = screen_->nextKey();
-    if (!key) return {};
-    if (!key->empty()) return *key;
-  }
+  return screen_->takeInput();
 }
 
-Bytes TerminalDevice::readKey() {
-  if (!pendingKeys_.empty()) {
-    Bytes key = std::move(pendingKeys_.front());
-    pendingKeys_.pop_front();
-    return key;
-  }
-  return takeKey();
+void TerminalDevice::dropTypedInput() {
+  if (screen_ && !suspended_ && !inputEnded_) screen_->dropTypedInput();
 }
 
 void TerminalDevice::waitForInput(LocalMs until) {
-  if (!pendingKeys_.empty()) return;
   const WaitDeadline deadline(until, now(), steadyMs());
   for (;;) {
-    Bytes key = takeKey();
-    if (!key.empty()) {
-      pendingKeys_.push_back(std::move(key));
-      return;
-    }
+    if (screen_ && !suspended_ && screen_->hasInput()) return;
     LocalMs left = deadline.left(now(), steadyMs());
     if (left <= 0) return;
     if (!screen_ || suspended_ || inputEnded_) {
       sleepFor(left);
       return;
     }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, static_cast<int>(std::min<LocalMs>(left, 60'000)));
-    if (ready < 0 && errno != EINTR) inputEnded_ = true;
-    if (ready <= 0) continue;  // timeout, or a signal such as a change of the window's size
-    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      inputEnded_ = true;  // the terminal is gone: nothing will come any more
-      continue;
-    }
-    std::optional<Bytes> next = screen_->nextKey();
-    if (!next) {
-      // Readable, yet ncurses got nothing: a file or a pipe is at its end. On a terminal it
-      // was a byte that makes no character (ncurses has dropped it); keys still come.
-      if (isatty(STDIN_FILENO) == 0) inputEnded_ = true;
-    } else if (!next->empty()) {
-      pendingKeys_.push_back(std::move(*next));
-      return;
-    }
+    auto waited = screen_->waitForInput(static_cast<int>(std::min<LocalMs>(left, 60'000)));
+    if (waited == TerminalScreen::Waited::Ended) inputEnded_ = true;
   }
 }
 
@@ -213,7 +183,7 @@ void TerminalDevice::beep() {
 }
 
 bool TerminalDevice::keysEnded() {
-  return started_ && !suspended_ && pendingKeys_.empty() && (!screen_ || inputEnded_);
+  return started_ && !suspended_ && (!screen_ || (!screen_->hasInput() && inputEnded_));
 }
 
 bool TerminalDevice::interactive() {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 #include "console/device.h"
@@ -28,7 +27,8 @@ class TerminalDevice : public Device {
   void suspend() override;
   void resume() override;
   void show(const ScreenModel& screen) override;
-  Bytes readKey() override;
+  InputEvent readInput() override;
+  void dropTypedInput() override;
   void waitForInput(LocalMs until) override;
   bool keysEnded() override;
   void sleepUntil(LocalMs until) override;
@@ -39,8 +39,6 @@ class TerminalDevice : public Device {
   bool showsColours() override;
 
  private:
-  // A key that ncurses already has, without waiting; empty when there is none.
-  Bytes takeKey();
   // Without a terminal: the last screen as plain lines, so that it is not lost.
   void printPlain() const;
 
@@ -56,7 +54,6 @@ class TerminalDevice : public Device {
   std::uint64_t shownGeneration_ = 0;
   int shownCursorRow_ = 0;
   int shownCursorColumn_ = 0;
-  std::deque<Bytes> pendingKeys_;
   bool inputEnded_ = false;
   // The local time's offset from UTC in the second it was last looked up.
   bool offsetKnown_ = false;

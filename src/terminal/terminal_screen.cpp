@@ -2,6 +2,9 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include "process/process_signals.h"
 #include "terminal/cell_writer.h"
+#include "terminal/key_sequences.h"
 #include "terminal/terminal_colours.h"
 
 namespace zentab {
@@ -22,6 +26,8 @@ constexpr int kColumns = ScreenModel::kColumns;
 // the header's frame, while the status line and the questions are on rows 24 and 25.
 constexpr int kLeastRows = kRows - 1;
 constexpr const char* kNotice = "Please enlarge the window to 80x24";
+// How long the rest of a sequence cut short by a read may take: ESC alone answers after it.
+constexpr int kEscapeDelayMs = 25;
 
 // A capability string, or empty where the terminal lacks it.
 Bytes capability(const char* name) {
@@ -33,6 +39,13 @@ Bytes capability(const char* name) {
 void emptyCapability(const char* name) {
   char* value = tigetstr(name);
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) value[0] = '\0';
+}
+
+void letSizeSignalIn(bool in) {
+  sigset_t size;
+  sigemptyset(&size);
+  sigaddset(&size, SIGWINCH);
+  pthread_sigmask(in ? SIG_UNBLOCK : SIG_BLOCK, &size, nullptr);
 }
 
 void writeOut(const Bytes& text) {
@@ -127,7 +140,18 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   nodelay(stdscr, TRUE);
   typeahead(-1);
   // ESCDELAY from the environment is read inside newterm and would override an earlier call.
-  set_escdelay(25);
+  set_escdelay(kEscapeDelayMs);
+  decoder_.emplace(terminalKeySequences(), keys_);
+  // A change of the window's size is let in only while the key wait sleeps, so that one that
+  // comes while the program works wakes the next wait rather than being missed.
+  sigset_t size;
+  sigemptyset(&size);
+  sigaddset(&size, SIGWINCH);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &size, &before);
+  sizeSignalWasBlocked_ = sigismember(&before, SIGWINCH) == 1;
+  pollMask_ = before;
+  sigdelset(&pollMask_, SIGWINCH);
   colours_ = coloursWanted();
   if (colours_) setUpColours();
   writer_ = CellWriter::make(colours_);
@@ -138,6 +162,12 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   wrefresh(stdscr);
   clearok(curscr, TRUE);
   publishResetText();
+  setInputModes(true);
+}
+
+void TerminalScreen::setInputModes(bool on) const {
+  // ncurses would send the keypad's mode only from its own key reading, which is not used.
+  writeOut(capability(on ? "smkx" : "rmkx"));
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -147,10 +177,12 @@ TerminalScreen::~TerminalScreen() {
     wrefresh(stdscr);
   }
   Bytes below = lineBelow();
+  if (!suspended_) setInputModes(false);
   if (!isendwin()) endwin();
   writeOut(below);
   delscreen(terminal_);
   process_signals::uninstall();
+  if (!sizeSignalWasBlocked_) letSizeSignalIn(true);
 }
 
 bool TerminalScreen::fits() const {
@@ -282,19 +314,23 @@ void TerminalScreen::writeChanges(const ShownRows& rows) {
 void TerminalScreen::suspend() {
   if (suspended_) return;
   process_signals::setResetText({});
+  setInputModes(false);
   def_prog_mode();
   endwin();
+  // The external program gets the size signal as usual.
+  if (!sizeSignalWasBlocked_) letSizeSignalIn(true);
   suspended_ = true;
 }
 
 void TerminalScreen::resume() {
   if (!suspended_) return;
+  if (!sizeSignalWasBlocked_) letSizeSignalIn(false);
   reset_prog_mode();
   // The external program may have left the keypad in its own mode.
-  keypad(stdscr, TRUE);
-  std::fflush(stdout);
+  setInputModes(true);
   suspended_ = false;
   publishResetText();
+  followWindowSize();
 }
 
 void TerminalScreen::bell() {
@@ -307,60 +343,102 @@ void TerminalScreen::resized() {
   repaintAll();
 }
 
-bool TerminalScreen::skipRestOf(EscapeSequence sequence) {
-  bool skipped = false;
-  for (;;) {
-    wint_t key = 0;
-    int status = wget_wch(stdscr, &key);
-    if (status == ERR) return skipped;  // nothing more at once: it was the ESC key
-    skipped = true;
-    if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_RESIZE)) {
-      resized();
-      return true;
-    }
-    if (!sequence.takeNext(status == KEY_CODE_YES, key)) return true;
-  }
+void TerminalScreen::followWindowSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  if (size.ws_row == LINES && size.ws_col == COLS) return;
+  resizeterm(size.ws_row, size.ws_col);
+  resized();
 }
 
-std::optional<Bytes> TerminalScreen::nextKey() {
+void TerminalScreen::afterSignal() {
   if (process_signals::takeContinued()) {
     // Back from Ctrl-Z: the shell has had the terminal, keypad mode and screen included.
-    writeOut(capability("smkx"));
+    setInputModes(true);
     resized();
-    return Bytes{};
   }
-  wint_t key = 0;
-  int status = wget_wch(stdscr, &key);
-  if (status == ERR) return std::nullopt;
-  if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_RESIZE)) {
-    resized();
-    return Bytes{};
-  }
-  Bytes text = keyOf(status, key);
-  if (noticeShown_) {
-    // The program's screen is hidden: no key may act unseen.
-    bell();
-    return Bytes{};
-  }
-  return text;
+  followWindowSize();
 }
 
-Bytes TerminalScreen::keyOf(int status, wint_t key) {
-  if (status == OK && key == 0x1B && skipRestOf(EscapeSequence{})) return Bytes{};
-  if (status == KEY_CODE_YES && key == static_cast<wint_t>(KEY_MOUSE)) {
-    // Mouse reports are never asked for, but a program that ended badly may have left them
-    // on. ncurses has taken the report's start (the entry's kmous); its rest, raw bytes that
-    // could read as command letters, follows at once.
-    EscapeSequence report;
-    Bytes start = capability("kmous");
-    bool more = true;
-    for (size_t i = 1; i < start.size() && more; ++i) {
-      more = report.takeNext(false, static_cast<unsigned char>(start[i]));
+InputEvent TerminalScreen::takeInput() {
+  if (input_.empty()) return {};
+  InputEvent next = std::move(input_.front());
+  input_.pop_front();
+  return next;
+}
+
+int TerminalScreen::pollInput(int timeoutMs, short& events) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
+  int ready = ::ppoll(&input, 1, &timeout, &pollMask_);
+  events = input.revents;
+  return ready;
+}
+
+bool TerminalScreen::readOnce() {
+  char bytes[4096];
+  ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+  if (got < 0) return errno == EINTR || errno == EAGAIN;
+  if (got == 0) return false;  // the end of a file or a pipe, or a terminal hung up
+  std::vector<DecodedInput> decoded;
+  decoder_->take(std::string_view(bytes, static_cast<size_t>(got)), decoded);
+  // A sequence or character cut short by the read: its rest follows at once, or never.
+  while (decoder_->holding()) {
+    short events = 0;
+    int ready = pollInput(kEscapeDelayMs, events);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (events & POLLIN) == 0) {
+      decoder_->finish(decoded);
+      break;
     }
-    if (more) skipRestOf(report);
-    return Bytes{};
+    got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got <= 0) {
+      decoder_->finish(decoded);
+      break;
+    }
+    decoder_->take(std::string_view(bytes, static_cast<size_t>(got)), decoded);
   }
-  return keys_.keyText(status == KEY_CODE_YES, key);
+  deliver(decoded);
+  return true;
+}
+
+void TerminalScreen::deliver(const std::vector<DecodedInput>& decoded) {
+  for (const DecodedInput& input : decoded) {
+    switch (input.kind) {
+      case DecodedInput::Kind::Key:
+        if (noticeShown_) {
+          bell();  // the program's screen is hidden: no key may act unseen
+        } else {
+          input_.push_back(InputEvent{input.key, std::nullopt});
+        }
+        break;
+      case DecodedInput::Kind::Mouse:
+        break;
+      case DecodedInput::Kind::CursorReport:
+        break;  // no question was asked: a late or stray answer
+    }
+  }
+}
+
+TerminalScreen::Waited TerminalScreen::waitForInput(int timeoutMs) {
+  afterSignal();
+  short events = 0;
+  int ready = pollInput(std::max(timeoutMs, 0), events);
+  if (ready < 0) {
+    if (errno != EINTR) return Waited::Ended;
+    afterSignal();  // a signal such as a change of the window's size
+    return Waited::Nothing;
+  }
+  if (ready == 0) return Waited::Nothing;
+  if ((events & POLLIN) == 0) return Waited::Ended;  // the terminal is gone
+  return readOnce() ? Waited::Input : Waited::Ended;
+}
+
+void TerminalScreen::dropTypedInput() {
+  short events = 0;
+  while (pollInput(0, events) > 0 && (events & POLLIN) != 0 && readOnce()) {
+  }
+  input_.clear();
 }
 
 }  // namespace zentab

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cwchar>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/bytes.h"
-#include "terminal/escape_sequence.h"
+#include "console/input_event.h"
+#include "terminal/input_decoder.h"
 #include "terminal/shown_screen.h"
 #include "terminal/terminal_keys.h"
 
@@ -44,18 +48,23 @@ class TerminalScreen {
   // False where the terminal has no colours or NO_COLOR asks for none.
   bool colours() const { return colours_; }
 
-  // The next key: nullopt when none is waiting, an empty text for a key without key text.
-  // A change of the window's size is handled here. While the notice shows, every key is
-  // dropped with the bell.
-  std::optional<Bytes> nextKey();
+  // The next key or mouse event already read (no system call); none when there is none.
+  InputEvent takeInput();
+  bool hasInput() const { return !input_.empty(); }
+  enum class Waited { Input, Nothing, Ended };
+  // Sleeps until the terminal sends something or `timeoutMs` have passed, then reads what
+  // came in one read and decodes it (a sequence cut short waits the escape delay for its
+  // rest). A change of the window's size and the return from Ctrl-Z are handled here. While
+  // the notice shows, every key is dropped with the bell. Ended: no input can come any more.
+  Waited waitForInput(int timeoutMs);
+  // Reads and drops whatever has been typed so far.
+  void dropTypedInput();
 
  private:
   explicit TerminalScreen(::screen* terminal);
   bool fits() const;
   // The first model row shown on the terminal's top row.
   int firstRow() const;
-  // The key text of what get_wch gave (not a resize).
-  Bytes keyOf(int status, wint_t key);
   void showNotice();
   void paintRow(int row);
   void paintChanges(int row, const ShownRow& before, const ShownRow& next);
@@ -64,15 +73,27 @@ class TerminalScreen {
   // The changed cells through the cell writer, in one write.
   void writeChanges(const ShownRows& rows);
   void resized();
-  // Skips the input that is already there and belongs to `sequence` (see EscapeSequence).
-  // True when there was any; after an ESC that means it was no ESC key.
-  bool skipRestOf(EscapeSequence sequence);
+  // One read of what the terminal has sent; false when nothing can come any more.
+  bool readOnce();
+  // Waits for input at most `timeoutMs` with the window's size signal let through; the
+  // result of ppoll, and the events it saw.
+  int pollInput(int timeoutMs, short& events);
+  void deliver(const std::vector<DecodedInput>& decoded);
+  // After a signal: back from Ctrl-Z, or a new size of the window.
+  void afterSignal();
+  void followWindowSize();
   // The text that moves the cursor to a fresh line below the program's screen.
   Bytes lineBelow() const;
   void publishResetText() const;
+  // The keypad's mode for the keys the entry names, on while the program has the terminal.
+  void setInputModes(bool on) const;
 
   ::screen* terminal_;
   KeyTranslator keys_;
+  std::optional<InputDecoder> decoder_;  // made once keypad mode has the keys
+  std::deque<InputEvent> input_;
+  sigset_t pollMask_{};  // the thread's mask with the window's size signal let through
+  bool sizeSignalWasBlocked_ = false;
   ShownRows painted_{};
   std::unique_ptr<CellWriter> writer_;  // null: ncurses writes the changes too
   int writtenLine_ = -1;                // where the last update left the cursor

@@ -56,7 +56,7 @@ class SoakDevice : public Device {
   void suspend() override { script.suspend(); }
   void resume() override { script.resume(); }
   void show(const ScreenModel& screen) override { script.show(screen); }
-  Bytes readKey() override { return script.readKey(); }
+  InputEvent readInput() override { return script.readInput(); }
   void waitForInput(LocalMs until) override {
     if (script.keysLeft() == 0) script.addKey(nextKey_());
     script.waitForInput(until);

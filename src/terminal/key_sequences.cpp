@@ -1,0 +1,26 @@
+#include "terminal/key_sequences.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <cstdlib>
+
+namespace zentab {
+
+std::vector<KeySequence> terminalKeySequences() {
+  // Extended keys (kUP5 and the like) get codes above KEY_MAX, given out in order.
+  constexpr int kLastCode = KEY_MAX + 1024;
+  std::vector<KeySequence> sequences;
+  for (int code = KEY_MIN; code <= kLastCode; ++code) {
+    if (code == KEY_MOUSE || code == KEY_RESIZE) continue;
+    for (int count = 0;; ++count) {
+      char* bound = keybound(code, count);
+      if (bound == nullptr) break;
+      if (bound[0] == '\x1b') sequences.push_back({bound, code});
+      std::free(bound);
+    }
+  }
+  return sequences;
+}
+
+}  // namespace zentab
