@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/check_configuration.h"
+#include "app/demo_copy.h"
 #include "app/locale_choice.h"
 #include "app/main_flow.h"
 #include "app/program_options.h"
@@ -36,13 +37,58 @@ std::string terminalProblem() {
   return "";
 }
 
-int runScreens(Environment& environment, const LocaleChoice& locale) {
-  if (!locale.problem.empty()) {
-    std::cerr << "zentab: " << locale.problem << "\n";
+// Why the screens cannot start here; empty when they can.
+std::string screensProblem(const LocaleChoice& locale) {
+  if (!locale.problem.empty()) return locale.problem;
+  if (std::string problem = terminalProblem(); !problem.empty()) {
+    return problem + "; ZENTAB's screens need one (see zentab --help)";
+  }
+  return "";
+}
+
+// Lays a fresh demo, says where, and moves into it with a TMP of its own, given as a drive so
+// that no blank in its path can split a command line.
+int enterDemo(const std::string& named, Environment& environment) {
+  namespace fs = std::filesystem;
+  fs::path target = named.empty() ? defaultDemoDirectory(environment) : fs::path(named);
+  if (target.empty()) {
+    std::cerr << "zentab: HOME is not set; name the demo's directory: zentab --demo DIR\n";
     return 1;
   }
-  if (std::string problem = terminalProblem(); !problem.empty()) {
-    std::cerr << "zentab: " << problem << "; ZENTAB's screens need one (see zentab --help)\n";
+  std::error_code error;
+  target = fs::absolute(target, error).lexically_normal();
+  if (error) {
+    std::cerr << "zentab: the current directory cannot be read (" << error.message() << ")\n";
+    return 1;
+  }
+  if (target.has_parent_path() && !target.has_filename()) target = target.parent_path();
+  OwnDemo own = findOwnDemo();
+  if (!own.directory) {
+    std::cerr << "zentab: the demo that comes with ZENTAB is missing (share/zentab/demo beside "
+              << own.program.string() << ")\n";
+    return 1;
+  }
+  DemoLaid laid = layDemo(*own.directory, target);
+  if (!laid.error.empty()) {
+    std::cerr << "zentab: " << laid.error << "\n";
+    return 1;
+  }
+  std::cerr << "zentab: the demo is in " << target.string()
+            << (laid.afresh ? ", laid afresh: what was changed in the earlier copy is gone\n"
+                            : ", a fresh copy\n");
+  if (chdir(target.c_str()) != 0) {
+    std::cerr << "zentab: cannot change to the directory " << target.string() << ": "
+              << std::strerror(errno) << "\n";
+    return 1;
+  }
+  environment.set("TMP", "T:\\");
+  environment.set("ZENTAB_DRIVE_T", (target / "TMP").string());
+  return 0;
+}
+
+int runScreens(Environment& environment, const LocaleChoice& locale) {
+  if (std::string problem = screensProblem(locale); !problem.empty()) {
+    std::cerr << "zentab: " << problem << "\n";
     return 1;
   }
   std::error_code gone;
@@ -78,6 +124,7 @@ int main(int argc, char** argv) {
       std::cerr << "zentab: " << options.error << "\n\n" << usageText();
       return 2;
     case ProgramOptions::Action::Run:
+    case ProgramOptions::Action::Demo:
     case ProgramOptions::Action::CheckConfig:
       break;
   }
@@ -93,6 +140,13 @@ int main(int argc, char** argv) {
   if (options.action == ProgramOptions::Action::CheckConfig) {
     int status = checkConfiguration(environment, locale, options.configFile, std::cout);
     return printed(std::cout, status);
+  }
+  if (options.action == ProgramOptions::Action::Demo) {
+    if (std::string problem = screensProblem(locale); !problem.empty()) {
+      std::cerr << "zentab: " << problem << "\n";
+      return 1;
+    }
+    if (int status = enterDemo(options.demoDirectory, environment); status != 0) return status;
   }
   return runScreens(environment, locale);
 }

@@ -11,6 +11,7 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     if (error.empty()) error = std::move(message);
   };
   bool checkConfig = false;
+  bool demo = false;
   bool help = false;
   bool version = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -35,6 +36,16 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
       checkConfig = true;
       options.configFile = word.substr(15);
       if (options.configFile.empty()) wrong("option --check-config= needs a file");
+    } else if (word == "--demo") {
+      demo = true;
+      // The directory is optional, as the configuration check's file is.
+      if (i + 1 < arguments.size() && !arguments[i + 1].empty() && arguments[i + 1][0] != '-') {
+        options.demoDirectory = arguments[++i];
+      }
+    } else if (word.compare(0, 7, "--demo=") == 0) {
+      demo = true;
+      options.demoDirectory = word.substr(7);
+      if (options.demoDirectory.empty()) wrong("option --demo= needs a directory");
     } else if (!word.empty() && word[0] == '-') {
       wrong("unknown option '" + word + "'");
     } else {
@@ -48,6 +59,11 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   } else if (!error.empty()) {
     options.action = ProgramOptions::Action::UsageError;
     options.error = std::move(error);
+  } else if (demo && checkConfig) {
+    options.action = ProgramOptions::Action::UsageError;
+    options.error = "options --demo and --check-config do not go together";
+  } else if (demo) {
+    options.action = ProgramOptions::Action::Demo;
   } else if (checkConfig) {
     options.action = ProgramOptions::Action::CheckConfig;
   }
@@ -56,6 +72,7 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "Usage: zentab [-C DIR]\n"
+         "       zentab --demo [DIR]\n"
          "       zentab [-C DIR] --check-config [FILE]\n"
          "       zentab --help | --version\n"
          "\n"
@@ -67,6 +84,9 @@ std::string usageText() {
          "Options:\n"
          "  -C DIR                  start in DIR instead of the current directory;\n"
          "                          several are taken in turn, each from the one before\n"
+         "  --demo [DIR]            lay a fresh copy of the demo in DIR (else in\n"
+         "                          $XDG_CACHE_HOME/zentab/demo or ~/.cache/zentab/demo),\n"
+         "                          and start there\n"
          "  --check-config [FILE]   check ZENTAB2.CFG (or FILE): what ZENTAB reads from\n"
          "                          it, and the errors and warnings; needs no terminal\n"
          "  -h, --help              print this text and exit\n"
@@ -81,6 +101,8 @@ std::string usageText() {
          "  ${TMP}NAME.zentab-edit  the record of an edit not yet copied back\n"
          "  ${TMP}NAME.kept         a working copy set aside (then NAME.kept2, ...)\n"
          "  PADDIR\\PADNAME          the upload PAD file that P writes\n"
+         "  /usr/share/zentab/demo  the demo that --demo copies\n"
+         "  ~/.cache/zentab/demo    where --demo lays its copy\n"
          "\n"
          "Environment:\n"
          "  TMP                     the directory of UPFILE.TMP and the working copies,\n"
@@ -88,13 +110,14 @@ std::string usageText() {
          "                          unset or empty, the current directory\n"
          "  ZENTAB_DRIVE_X          the host directory that the drive X: stands for\n"
          "  VISUAL, EDITOR          the editor when the EDITOR: setting is empty or\n"
-         "                          blank (else vi)\n"
+         "                          blank (else the system's editor, else vi)\n"
          "  ZENTAB_EDIT_ENCODING    CP932 hands the editor the reply's own bytes\n"
          "  LANG, LC_ALL, LC_CTYPE  the locale: its character set must show Japanese\n"
          "                          (UTF-8 or EUC-JP); C or POSIX switches to C.UTF-8\n"
          "  PATH                    where the programs of command lines are found\n"
          "  TERM                    the terminal's type, as terminfo knows it\n"
          "  NO_COLOR                set and not empty: no colours\n"
+         "  XDG_CACHE_HOME, HOME    where --demo lays its copy when no DIR is given\n"
          "\n"
          "Exit status:\n"
          "  0  a normal end; --check-config found nothing to report\n"

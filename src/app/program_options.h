@@ -1,5 +1,6 @@
-// The command line: what to do (start the screens, print the usage or the version, check a
-// configuration) and the directories to start in. Parsing only; main acts on the result.
+// The command line: what to do (start the screens, on the demo or not, print the usage or the
+// version, check a configuration) and the directories to start in. Parsing only; main acts on
+// the result.
 #pragma once
 
 #include <string>
@@ -8,11 +9,12 @@
 namespace zentab {
 
 struct ProgramOptions {
-  enum class Action { Run, Help, Version, CheckConfig, UsageError };
+  enum class Action { Run, Demo, Help, Version, CheckConfig, UsageError };
   Action action = Action::Run;
   // Each -C in turn, as make and git do: a relative one starts from the one before.
   std::vector<std::string> directories;
   std::string configFile = "ZENTAB2.CFG";  // --check-config
+  std::string demoDirectory;               // --demo: where to lay it; empty for the default
   std::string error;                       // UsageError: what was wrong, one line
 };
 

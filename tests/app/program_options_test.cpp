@@ -31,6 +31,8 @@ TEST(ProgramOptions, Actions) {
       {{"--version", "--help"}, Action::Help},
       // As the directory of -C it is a name, not an option.
       {{"-C", "--help"}, Action::Run},
+      {{"--demo"}, Action::Demo},
+      {{"--demo", "--help"}, Action::Help},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseProgramOptions(c.words).action, c.action) << ::testing::PrintToString(c.words);
@@ -52,6 +54,9 @@ TEST(ProgramOptions, WrongCommandLinesSayWhat) {
       {{"-C", ""}, "option -C needs a directory"},
       {{"--check-config="}, "option --check-config= needs a file"},
       {{"--check-config", "A.CFG", "B.CFG"}, "unexpected argument 'B.CFG'"},
+      {{"--demo="}, "option --demo= needs a directory"},
+      {{"--demo", "d", "e"}, "unexpected argument 'e'"},
+      {{"--demo", "--check-config"}, "options --demo and --check-config do not go together"},
   };
   for (const Case& c : cases) {
     ProgramOptions options = parseProgramOptions(c.words);
@@ -76,11 +81,20 @@ TEST(ProgramOptions, CheckConfigFile) {
   EXPECT_EQ(options.directories, std::vector<std::string>{"dir"});
 }
 
+TEST(ProgramOptions, DemoDirectory) {
+  EXPECT_EQ(parseProgramOptions({"--demo"}).demoDirectory, "");
+  EXPECT_EQ(parseProgramOptions({"--demo", "try"}).demoDirectory, "try");
+  EXPECT_EQ(parseProgramOptions({"--demo=try"}).demoDirectory, "try");
+  ProgramOptions options = parseProgramOptions({"--demo", "-C", "dir"});
+  EXPECT_EQ(options.demoDirectory, "");
+  EXPECT_EQ(options.directories, std::vector<std::string>{"dir"});
+}
+
 TEST(ProgramOptions, UsageNamesWhatTheProgramReads) {
   std::string usage = usageText();
-  for (const char* name :
-       {"ZENTAB2.CFG", "UPFILE.TMP", "TMP", "ZENTAB_DRIVE_X", "VISUAL", "EDITOR",
-        "ZENTAB_EDIT_ENCODING", "LANG", "LC_", "--check-config", "-C DIR", "Exit status"}) {
+  for (const char* name : {"ZENTAB2.CFG", "UPFILE.TMP", "TMP", "ZENTAB_DRIVE_X", "VISUAL", "EDITOR",
+                           "ZENTAB_EDIT_ENCODING", "LANG", "LC_", "--check-config", "--demo [DIR]",
+                           "-C DIR", "Exit status"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   EXPECT_EQ(versionText().rfind("zentab ", 0), 0u);

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Debian package as a Debian user meets it, in two fresh roots (run as root in each):
+#
+#   bash scripts/package_check.sh build OUT    in the source tree: installs dpkg-dev and the
+#       build dependencies (apt-get build-dep ./), builds with dpkg-buildpackage -us -uc -b,
+#       copies the .deb, .changes and .buildinfo into OUT and runs lintian on them (its whole
+#       output, info and pedantic tags included, then --fail-on error,warning)
+#   bash scripts/package_check.sh install DEB  in a root without the build packages: installs
+#       DEB with apt-get (and so its Recommends, an editor), runs zentab --version,
+#       man -w zentab, and zentab --demo in tmux up to the demo's list screen, a reply and an
+#       edit in the system's editor; then purges the package and checks that none of its
+#       files is left
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt_install() { apt-get install -y -qq -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
+step() { echo "-- $* ($SECONDS s)"; }
+
+build() {
+  local out=$1
+  mkdir -p "$out"
+  apt-get update -qq
+  step "dpkg-dev and the build dependencies"
+  apt_install --no-install-recommends dpkg-dev
+  apt-get build-dep -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends ./ >/dev/null
+  step "dpkg-buildpackage -us -uc -b"
+  local log
+  log=$(mktemp)
+  dpkg-buildpackage -us -uc -b >"$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
+  local changes
+  changes=$(ls ../zentab_*.changes)
+  cp "$changes" ../zentab_*.buildinfo ../zentab_*.deb ../zentab-dbgsym_*.deb "$out"/
+  step "lintian"
+  apt_install --no-install-recommends lintian
+  # lintian warns that it runs as root; a packaging check needs nothing else of it.
+  lintian -i -I -E --pedantic "$out/$(basename "$changes")" 2>&1 | grep -v '^running with root privileges' || true
+  lintian --fail-on error,warning "$out/$(basename "$changes")" >/dev/null 2>&1 ||
+    { echo "lintian found errors or warnings" >&2; exit 1; }
+  step "built: $(cd "$out" && ls)"
+}
+
+install() {
+  local deb
+  deb=$(realpath "$1")
+  apt-get update -qq
+  step "apt-get install ./$(basename "$deb") (with its Recommends), and tmux and man-db to try it"
+  local before
+  before=$(dpkg-query -W -f='${Package}\n' | sort)
+  apt_install "$deb"
+  echo "added: $(comm -13 <(echo "$before") <(dpkg-query -W -f='${Package}\n' | sort) | tr '\n' ' ')"
+  echo "editor: $(readlink -f /usr/bin/editor || echo none)"
+  apt_install --no-install-recommends tmux man-db
+  local files
+  files=$(dpkg-query -L zentab)
+
+  step "zentab --version, man -w zentab"
+  [[ $(command -v zentab) == /usr/bin/zentab ]]
+  zentab --version
+  man -w zentab
+
+  step "zentab --demo on a terminal: the demo's list, a reply, W into the system's editor"
+  local home editor
+  home=$(mktemp -d)
+  editor=$(readlink -f /usr/bin/editor || true)
+  # No VISUAL or EDITOR: the demo's empty EDITOR: setting finds the system's editor.
+  tmux -u -L package new-session -d -x 80 -y 25 \
+    "env -u VISUAL -u EDITOR HOME=$home zentab --demo 2>$home/err; echo \$? >$home/status; sleep 600"
+  screen() { tmux -L package capture-pane -p; }
+  wait_for() {  # wait_for DESCRIPTION COMMAND...
+    local what=$1 deadline=$((SECONDS + 20))
+    shift
+    until "$@"; do
+      if ((SECONDS >= deadline)); then
+        echo "timed out waiting for $what; the screen:" >&2
+        screen >&2
+        cat "$home/err" >&2
+        exit 1
+      fi
+      sleep 0.1
+    done
+  }
+  shows() { screen | grep -qF -- "$1"; }
+  gone() { ! screen | grep -qF -- "$1"; }
+  wait_for "the demo's list" shows "ABC00001.UP"
+  cat "$home/err"
+  grep -qF "the demo is in $home/.cache/zentab/demo" "$home/err"
+  tmux -L package send-keys Enter
+  wait_for "the first reply" shows "#101 Re:"
+  tmux -L package send-keys w
+  wait_for "the editor ($editor)" gone "ZENTAB.EXE"
+  case $editor in
+    */vim* | */nvi | */elvis*) tmux -L package send-keys G o 'edited in the package check' Escape ':wq' Enter ;;
+    */nano) tmux -L package send-keys M-/ Enter 'edited in the package check' C-o Enter C-x ;;
+    *) echo "no keys known for the editor $editor" >&2; exit 1 ;;
+  esac
+  wait_for "the next reply after the edit" shows "ABC00002.UP"
+  iconv -f CP932 -t UTF-8 "$home/.cache/zentab/demo/REPLY/ABC00001.UP" | grep -q '^edited in the package check' ||
+    { echo "the edit did not reach the reply" >&2; exit 1; }
+  tmux -L package send-keys Escape
+  wait_for "the quit question" shows "終わりにしますか"
+  tmux -L package send-keys Enter
+  wait_for "the end" test -s "$home/status"
+  tmux -L package kill-server
+  [[ $(cat "$home/status") == 0 ]] || { echo "zentab ended with status $(cat "$home/status")" >&2; exit 1; }
+  rm -rf "$home"
+
+  step "apt-get purge zentab"
+  apt-get purge -y -qq -o Dpkg::Use-Pty=0 zentab >/dev/null
+  local left=()
+  while read -r path; do
+    # The root and the directories that other packages own stay.
+    [[ $path == /. || ! -e $path ]] && continue
+    [[ -d $path ]] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+    left+=("$path")
+  done <<<"$files"
+  if ((${#left[@]} > 0)); then
+    echo "the purge left: ${left[*]}" >&2
+    exit 1
+  fi
+  step "purged, nothing left"
+}
+
+case ${1:-} in
+  build) build "${2:?usage: package_check.sh build OUT}" ;;
+  install) install "${2:?usage: package_check.sh install DEB}" ;;
+  *) echo "usage: package_check.sh build OUT | install DEB" >&2; exit 2 ;;
+esac
