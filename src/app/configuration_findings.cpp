@@ -6,6 +6,7 @@
 
 #include "app/check_configuration.h"
 #include "base/failure.h"
+#include "commands/edit/editor_choice.h"
 #include "dosfs/dos_path_parts.h"
 #include "shell/builtins.h"
 #include "shell/command_line.h"
@@ -190,20 +191,27 @@ void commands(const ReadConfiguration& read, const DosFileSystem& fs,
                      "CPCMD: \"" + show(copyCommand) + "\": its program is not found");
   }
   const TracedSetting* editor = lastSetting(read, "EDITOR:");
-  Bytes editorCommand = read.settings.editorCommand;
-  std::string from = "EDITOR: \"" + show(editorCommand) + "\"";
-  if (isBlankText(editorCommand)) {
-    editorCommand = "vi";
-    for (const char* variable : {"VISUAL", "EDITOR"}) {
-      auto value = environment.get(variable);
-      if (value && !value->empty()) {
-        editorCommand = *value;
-        from = std::string("EDITOR: is empty, and $") + variable + " \"" + *value + "\"";
-        break;
-      }
+  EditorChoice choice = chooseEditor(read.settings.editorCommand, environment);
+  std::string from;
+  switch (choice.source) {
+    case EditorSource::kSetting:
+      from = "EDITOR: \"" + show(choice.command) + "\"";
+      break;
+    case EditorSource::kVisual:
+    case EditorSource::kEditor: {
+      const char* variable = choice.source == EditorSource::kVisual ? "VISUAL" : "EDITOR";
+      from = std::string("EDITOR: is empty, and $") + variable + " \"" +
+             environment.get(variable).value_or("") + "\"";
+      break;
     }
-    if (editorCommand == "vi") from = "EDITOR: is empty, and the fallback vi";
+    case EditorSource::kSystemEditor:
+      from = "EDITOR: is empty, and the system's editor";
+      break;
+    case EditorSource::kVi:
+      from = "EDITOR: is empty, and the fallback vi";
+      break;
   }
+  const Bytes& editorCommand = choice.command;
   if (!programFound(editorCommand, fs, environment)) {
     findings.warning(editor ? editor->value.number : 0, from + ": its program is not found");
   }

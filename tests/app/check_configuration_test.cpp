@@ -211,6 +211,9 @@ TEST(CheckConfiguration, AnEmptyEditorIsLookedUpAsTheEditWouldChooseIt) {
   f.environment.unset("VISUAL");
   EXPECT_EQ(f.check(replaced(kGood, "myedit", "  "), out), 1);
   EXPECT_TRUE(holds(out, "EDITOR: is empty, and the fallback vi: its program is not found")) << out;
+  // Debian's editor alternative comes before vi.
+  test::writeScript(f.dir / "bin/editor", "exit 0");
+  EXPECT_EQ(f.check(body, out), 0) << out;
 }
 
 TEST(CheckConfiguration, AMissingFileIsOneError) {

@@ -1,5 +1,7 @@
 #include "commands/edit/edit_screen.h"
 
+#include "commands/edit/editor_choice.h"
+
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "console/screen_frame.h"
@@ -7,13 +9,7 @@
 namespace zentab {
 
 Bytes editorFor(const Program& program) {
-  // A blank setting is no editor: the line would start with the working copy's own name.
-  if (!isBlank(program.settings.editorCommand)) return program.settings.editorCommand;
-  for (const char* variable : {"VISUAL", "EDITOR"}) {
-    auto value = program.environment.get(variable);
-    if (value && !value->empty()) return utf8ToCp932(*value).value_or(*value);
-  }
-  return "vi";
+  return chooseEditor(program.settings.editorCommand, program.environment).command;
 }
 
 bool isBlank(const Bytes& text) {

@@ -9,8 +9,7 @@
 
 namespace zentab {
 
-// The command line's editor: the EDITOR: setting, else $VISUAL, $EDITOR or vi, as Linux
-// programs choose the user's own editor.
+// The command line's editor (chooseEditor of editor_choice.h on the program's setting).
 Bytes editorFor(const Program& program);
 
 bool isBlank(const Bytes& text);

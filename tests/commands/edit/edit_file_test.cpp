@@ -252,12 +252,13 @@ struct EditorCase {
   const char* setting;  // the EDITOR: value line
   bool visual;
   bool editor;
+  bool systemEditor;   // a program "editor" on PATH, as Debian's alternative puts one
   const char* edited;  // what the chosen editor writes
 };
 
 class UsersEditor : public EditFile, public ::testing::WithParamInterface<EditorCase> {};
 
-TEST_P(UsersEditor, AnEmptyEditorSettingEditsWithVisualThenEditorThenVi) {
+TEST_P(UsersEditor, AnEmptyEditorSettingEditsWithVisualThenEditorThenTheSystemsThenVi) {
   const EditorCase& c = GetParam();
   Config config;
   config.editor = c.setting;
@@ -265,28 +266,31 @@ TEST_P(UsersEditor, AnEmptyEditorSettingEditsWithVisualThenEditorThenVi) {
   script("VIS.SH", "printf 'visual\\r\\n' > \"$1\"");
   script("EDI.SH", "printf 'editor\\r\\n' > \"$1\"");
   script("bin/vi", "printf 'vi\\r\\n' > \"$1\"");
+  if (c.systemEditor) script("bin/editor", "printf 'system\\r\\n' > \"$1\"");
   h.environment.unset("VISUAL");
   h.environment.unset("EDITOR");
   if (c.visual) h.environment.set("VISUAL", (h.dir / "VIS.SH").string());
   if (c.editor) h.environment.set("EDITOR", (h.dir / "EDI.SH").string());
-  h.environment.set("PATH",
-                    (h.dir / "bin").string() + ":" + h.environment.get("PATH").value_or(""));
+  // Only the test's programs: the machine's own PATH may well hold an editor.
+  h.environment.set("PATH", (h.dir / "bin").string());
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(response("ABC00001.TXT"), Bytes(c.edited) + "\r\n");
   ASSERT_EQ(commandLines().size(), 3u);
-  Bytes expected = c.visual   ? (h.dir / "VIS.SH").string()
-                   : c.editor ? (h.dir / "EDI.SH").string()
-                              : "vi";
+  Bytes expected = c.visual         ? (h.dir / "VIS.SH").string()
+                   : c.editor       ? (h.dir / "EDI.SH").string()
+                   : c.systemEditor ? "editor"
+                                    : "vi";
   EXPECT_EQ(commandLines()[1], expected + " A:\\TMP\\ABC00001.TXT");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, UsersEditor,
-                         ::testing::Values(EditorCase{"visual", "", true, true, "visual"},
-                                           EditorCase{"editor", "", false, true, "editor"},
-                                           EditorCase{"vi", "", false, false, "vi"},
-                                           EditorCase{"blank", " \t ", true, true, "visual"}),
+                         ::testing::Values(EditorCase{"visual", "", true, true, true, "visual"},
+                                           EditorCase{"editor", "", false, true, true, "editor"},
+                                           EditorCase{"system", "", false, false, true, "system"},
+                                           EditorCase{"vi", "", false, false, false, "vi"},
+                                           EditorCase{"blank", " \t ", true, true, true, "visual"}),
                          [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
