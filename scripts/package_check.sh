@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# The Debian package as a Debian user meets it, in two fresh roots (run as root in each):
+# The Debian package as Debian builds it and as a Debian user meets it, each part run as root
+# in a fresh root of its own:
 #
-#   bash scripts/package_check.sh build OUT    in the source tree: installs dpkg-dev and the
-#       build dependencies (apt-get build-dep ./), builds with dpkg-buildpackage -us -uc -b,
-#       copies the .deb, .changes and .buildinfo into OUT and runs lintian on them (its whole
-#       output, info and pedantic tags included, then --fail-on error,warning)
-#   bash scripts/package_check.sh install DEB  in a root without the build packages: installs
-#       DEB with apt-get (and so its Recommends, an editor), runs zentab --version,
-#       man -w zentab, and zentab --demo in tmux up to the demo's list screen, a reply and an
-#       edit in the system's editor; then purges the package and checks that none of its
-#       files is left
+#   bash scripts/package_check.sh build OUT
+#       installs dpkg-dev, lintian ("package" of scripts/packages.txt) and the build
+#       dependencies (apt-get build-dep ./), builds the package with dpkg-buildpackage -us -uc -b
+#       in this source tree, copies the .deb files, .changes and .buildinfo into OUT, and prints
+#       lintian's whole output on them (info, pedantic and experimental tags too); fails on a
+#       lintian error or warning
+#   bash scripts/package_check.sh install DEB
+#       for a root without the build packages: installs DEB with apt-get (so with its
+#       Recommends, an editor) and what tries it ("try-package"), runs zentab --version,
+#       man -w zentab, and zentab --demo in tmux up to the demo's list, a reply and an edit in
+#       the system's editor; then purges the package and fails if any of its files is left
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+here=$(cd "$(dirname "$0")" && pwd)
 apt_install() { apt-get install -y -qq -o Dpkg::Use-Pty=0 "$@" >/dev/null; }
 step() { echo "-- $* ($SECONDS s)"; }
 
 build() {
-  local out=$1
-  mkdir -p "$out"
+  local out
+  out=$(mkdir -p "$1" && cd "$1" && pwd)
+  # dpkg-buildpackage builds in the source tree and leaves the packages beside it.
+  cd "$here/.."
   apt-get update -qq
-  step "dpkg-dev and the build dependencies"
-  apt_install --no-install-recommends dpkg-dev
+  step "dpkg-dev, lintian and the build dependencies"
+  # shellcheck disable=SC2046
+  apt_install --no-install-recommends $(bash "$here/ensure_packages.sh" --list package)
   apt-get build-dep -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends ./ >/dev/null
   step "dpkg-buildpackage -us -uc -b"
   local log
@@ -30,11 +37,12 @@ build() {
   changes=$(ls ../zentab_*.changes)
   cp "$changes" ../zentab_*.buildinfo ../zentab_*.deb ../zentab-dbgsym_*.deb "$out"/
   step "lintian"
-  apt_install --no-install-recommends lintian
-  # lintian warns that it runs as root; a packaging check needs nothing else of it.
-  lintian -i -I -E --pedantic "$out/$(basename "$changes")" 2>&1 | grep -v '^running with root privileges' || true
-  lintian --fail-on error,warning "$out/$(basename "$changes")" >/dev/null 2>&1 ||
-    { echo "lintian found errors or warnings" >&2; exit 1; }
+  local status=0
+  lintian -i -I -E --pedantic --fail-on error,warning "$out/$(basename "$changes")" >"$log" 2>&1 ||
+    status=$?
+  # It says that it runs as root; a packaging check needs nothing else of it.
+  grep -v '^running with root privileges' "$log" || true
+  ((status == 0)) || { echo "lintian found errors or warnings (status $status)" >&2; exit 1; }
   step "built: $(cd "$out" && ls)"
 }
 
@@ -42,13 +50,14 @@ install() {
   local deb
   deb=$(realpath "$1")
   apt-get update -qq
-  step "apt-get install ./$(basename "$deb") (with its Recommends), and tmux and man-db to try it"
+  step "apt-get install ./$(basename "$deb") (with its Recommends), and what tries it (tmux, man-db)"
   local before
   before=$(dpkg-query -W -f='${Package}\n' | sort)
   apt_install "$deb"
   echo "added: $(comm -13 <(echo "$before") <(dpkg-query -W -f='${Package}\n' | sort) | tr '\n' ' ')"
   echo "editor: $(readlink -f /usr/bin/editor || echo none)"
-  apt_install --no-install-recommends tmux man-db
+  # shellcheck disable=SC2046
+  apt_install --no-install-recommends $(bash "$here/ensure_packages.sh" --list try-package)
   local files
   files=$(dpkg-query -L zentab)
 
