@@ -1,5 +1,10 @@
 // The one failure type. Whatever goes wrong in a file, a command line or the console travels as
-// a Failure to the error report of the main flow, which alone catches it.
+// a Failure to the error report of the main flow, which ends the program. Two other places
+// catch it because there a failure is the answer, not the end: the shell's runReportingFailure,
+// since a command line that fails is that command's business (its message and a status, as
+// after any failed command, and the program goes on); and --check-config, whose job is to
+// report what would stop the program (a configuration that cannot be read, a program that
+// cannot be looked up) rather than stop itself.
 #pragma once
 
 #include <stdexcept>

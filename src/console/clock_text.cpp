@@ -14,16 +14,6 @@ LocalMs floorDiv(LocalMs a, LocalMs b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-LocalMs daysFromCivil(LocalMs y, int m, int d) {
-  y -= m <= 2;
-  const LocalMs era = floorDiv(y, 400);
-  const LocalMs yoe = y - era * 400;
-  const LocalMs doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const LocalMs doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 void civilFromDays(LocalMs z, int& year, int& month, int& day) {
   z += 719468;
   const LocalMs era = floorDiv(z, 146097);
@@ -48,11 +38,6 @@ LocalTime splitLocalMs(LocalMs ms) {
   t.second = static_cast<int>(inDay / 1000 % 60);
   t.hundredth = static_cast<int>(inDay % 1000 / 10);
   return t;
-}
-
-LocalMs joinLocalTime(const LocalTime& time) {
-  return daysFromCivil(time.year, time.month, time.day) * kMsPerDay +
-         ((time.hour * 60LL + time.minute) * 60 + time.second) * 1000 + time.hundredth * 10LL;
 }
 
 Bytes dateText(LocalMs now) {

@@ -11,7 +11,6 @@ struct LocalTime {
 };
 
 LocalTime splitLocalMs(LocalMs ms);
-LocalMs joinLocalTime(const LocalTime& time);
 Bytes dateText(LocalMs now);  // YYYY-MM-DD
 Bytes timeText(LocalMs now);  // HH:MM:SS, rounded to the nearest second
 

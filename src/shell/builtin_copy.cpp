@@ -16,8 +16,11 @@
 #include "shell/builtins.h"
 #include "shell/file_matches.h"
 #include "shell/listing_format.h"
+#include "shell/shell_messages.h"
 
 namespace zentab {
+
+using namespace shell_text;
 
 namespace {
 
@@ -62,18 +65,9 @@ struct Destination {
 }  // namespace
 
 int runCopy(BuiltinContext& context) {
-  if (context.arguments.empty()) {
-    context.message("Required parameter missing");
-    return 1;
-  }
-  // A third word means a source or destination split at a blank: never copy onto a part.
-  if (context.arguments.size() > 2) {
-    context.message("Too many parameters - " + context.arguments[2]);
-    return 1;
-  }
   auto matches = matchingFiles(context.fs, context.arguments[0]);
   if (matches.empty()) {
-    context.message("File not found - " + context.arguments[0]);
+    context.message(about(kFileNotFound, context.arguments[0]));
     return 1;
   }
 
@@ -86,11 +80,11 @@ int runCopy(BuiltinContext& context) {
   }
   // "B:\TMP\" promises a directory; never turn it into a file called TMP.
   if (!destination.directory && destination.dosPath != written) {
-    context.message(errorMessage(err::kPathNotFound) + " - " + written);
+    context.message(about(errorMessage(err::kPathNotFound), written));
     return 1;
   }
   if (!destination.directory && matches.size() > 1) {
-    context.message("Cannot copy several files onto one file - " + written);
+    context.message(about(kSeveralOntoOne, written));
     return 1;
   }
 
@@ -111,18 +105,18 @@ int runCopy(BuiltinContext& context) {
     }
     std::error_code same;
     if (std::filesystem::equivalent(match.hostPath, target, same)) {
-      context.message("File cannot be copied onto itself - " + dosNameOf(match.hostPath));
+      context.message(about(kCopiedOntoItself, dosNameOf(match.hostPath)));
       status = 1;
       continue;
     }
     if (int error = copyFile(match.hostPath, target); error != 0) {
-      context.message(errorMessage(errorNumberFor(error)) + " - " + dosNameOf(match.hostPath));
+      context.message(about(errorMessage(errorNumberFor(error)), dosNameOf(match.hostPath)));
       status = 1;
       continue;
     }
     ++copied;
   }
-  appendLine(context.output, countLine(copied, "file(s) copied"));
+  appendLine(context.output, countLine(copied, kFilesCopied));
   return status;
 }
 

@@ -11,12 +11,11 @@
 #include "shell/builtins.h"
 #include "shell/dos_pattern.h"
 #include "shell/listing_format.h"
+#include "shell/shell_messages.h"
 
 namespace zentab {
 
 namespace {
-
-const char* const kNotFound = " File not found";
 
 struct DirRequest {
   Bytes directory;  // DOS path of the directory listed
@@ -38,19 +37,13 @@ Bytes dirPattern(const Bytes& last) {
 
 void reportFailureInListing(BuiltinContext& context, const Failure& failure) {
   if (failure.number() == err::kPathNotFound || failure.number() == err::kFileNotFound) {
-    appendLine(context.output, kNotFound);
+    appendLine(context.output, shell_text::kDirNotFound);
   } else {
-    appendLine(context.output, noteLine("DIR error", failure.message()));
+    appendLine(context.output, noteLine(shell_text::kDirError, failure.message()));
   }
 }
 
 int runDir(BuiltinContext& context) {
-  // A blank inside the directory's name splits it into words; the first alone may name
-  // another directory, whose files would then be taken for those of this one.
-  if (context.arguments.size() > 1) {
-    context.message("Too many parameters - " + context.arguments[1]);
-    return 1;
-  }
   Bytes path =
       context.arguments.empty() ? Bytes() : withoutTrailingSeparators(context.arguments[0]);
   PathParts parts = splitLastPart(path);
@@ -62,7 +55,7 @@ int runDir(BuiltinContext& context) {
     auto host = context.fs.findHostPath(path);
     auto status = host ? std::filesystem::status(*host, ignored) : std::filesystem::file_status();
     if (!std::filesystem::exists(status)) {
-      appendLine(context.output, kNotFound);
+      appendLine(context.output, shell_text::kDirNotFound);
       return 1;
     }
     if (!std::filesystem::is_directory(status)) request = {directoryPath(parts), parts.last};
@@ -93,7 +86,7 @@ int runDir(BuiltinContext& context) {
     }
   }
   if (files + directories == 0) {
-    appendLine(listing, kNotFound);
+    appendLine(listing, shell_text::kDirNotFound);
     context.output += listing;
     return 1;
   }

@@ -13,6 +13,7 @@
 #include "dosfs/host_errors.h"
 #include "shell/builtins.h"
 #include "shell/file_matches.h"
+#include "shell/shell_messages.h"
 
 namespace zentab {
 
@@ -32,24 +33,18 @@ int renameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 }  // namespace
 
+using namespace shell_text;
+
 int runRen(BuiltinContext& context) {
-  if (context.arguments.size() < 2) {
-    context.message("Required parameter missing");
-    return 1;
-  }
-  if (context.arguments.size() > 2) {
-    context.message("Too many parameters - " + context.arguments[2]);
-    return 1;
-  }
   const Bytes& source = context.arguments[0];
   const Bytes& pattern = context.arguments[1];
   if (holdsPathSeparator(pattern) || startsWithDrive(pattern)) {
-    context.message("Invalid parameter - " + pattern);
+    context.message(about(kInvalidParameter, pattern));
     return 1;
   }
   auto matches = matchingFiles(context.fs, source);
   if (matches.empty()) {
-    context.message("File not found");
+    context.message(kFileNotFound);
     return 1;
   }
   Bytes directory = splitLastPart(source).directory;
@@ -58,7 +53,7 @@ int runRen(BuiltinContext& context) {
     Bytes newName = renameTarget(match.name, pattern);
     auto hostName = cp932ToUtf8(newName);
     if (!DosFileSystem::isDosName(newName) || !hostName) {
-      context.message("Invalid file name - " + newName);
+      context.message(about(kInvalidFileName, newName));
       status = 1;
       continue;
     }
@@ -68,10 +63,10 @@ int runRen(BuiltinContext& context) {
                     ? EEXIST
                     : renameNoReplace(match.hostPath, match.hostPath.parent_path() / *hostName);
     if (error == EEXIST) {
-      context.message("Duplicate file name - " + newName);
+      context.message(about(kDuplicateFileName, newName));
       status = 1;
     } else if (error != 0) {
-      context.message(errorMessage(errorNumberFor(error, HostAct::kRename)) + " - " + newName);
+      context.message(about(errorMessage(errorNumberFor(error, HostAct::kRename)), newName));
       status = 1;
     }
   }

@@ -28,18 +28,24 @@ using BuiltinFunction = int (*)(BuiltinContext&);
 // What a built-in says when the file system fails it.
 using FailureReport = void (*)(BuiltinContext&, const Failure&);
 
+// A built-in with no bound on the words it takes.
+inline constexpr int kAnyCount = -1;
+
 struct Builtin {
   std::string_view name;
   std::string_view alias;  // empty when there is none
   BuiltinFunction run;
   FailureReport reportFailure;
+  int fewestArguments;
+  int mostArguments;  // or kAnyCount
 };
 
 // The built-in of that name or alias, in any case; nullptr when there is none.
 const Builtin* findBuiltin(std::string_view name);
 
-// Runs a built-in. A failure of the file system ends the command, not the program: it is
-// reported as the built-in's message and gives status 1.
+// Runs a built-in, after the one check of its number of arguments. A failure of the file
+// system ends the command, not the program: it is reported as the built-in's message and
+// gives status 1.
 int runBuiltin(const Builtin& builtin, BuiltinContext& context);
 
 int runDir(BuiltinContext& context);

@@ -24,6 +24,7 @@
 #include "shell/command_failure.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
+#include "shell/shell_messages.h"
 
 namespace zentab {
 
@@ -66,7 +67,7 @@ int appendToFile(const DosFileSystem& fs, const Bytes& target, std::string_view 
   int error = fd < 0 ? errno : writeAll(fd, bytes);
   if (fd >= 0 && close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return 0;
-  message(errorMessage(errorNumberFor(error, HostAct::kWrite)) + " - " + target);
+  message(shell_text::about(errorMessage(errorNumberFor(error, HostAct::kWrite)), target));
   return 1;
 }
 
@@ -136,7 +137,7 @@ int CommandShell::runCommand(const Bytes& line) {
 
   CommandLine parsed = parseCommandLine(line);
   if (!parsed.valid) {
-    message("Syntax error");
+    message(shell_text::kSyntaxError);
     return 1;
   }
   bool redirected = parsed.redirection != Redirection::None;
@@ -165,13 +166,13 @@ int CommandShell::runCommand(const Bytes& line) {
           },
           reportFailure);
       if (status == 0 && !command) {
-        message("Bad command or file name - " + words.front());
+        message(shell_text::about(shell_text::kBadCommand, words.front()));
         status = kNotFoundStatus;
       }
       // A reply, a working copy or the PAD may carry an execute bit and a "#!" line; a
       // setting gone wrong (an empty CPCMD) must not turn it into a program.
       if (command && liesInDataDirectory(command->program, dataDirectoryPaths())) {
-        message("Not a program (a data file) - " + words.front());
+        message(shell_text::about(shell_text::kNotAProgram, words.front()));
         command.reset();
         status = kNotStartedStatus;
       }

@@ -16,6 +16,7 @@
 #include "dosfs/dos_path_parts.h"
 #include "process/ending_signals_held.h"
 #include "process/process_signals.h"
+#include "shell/shell_messages.h"
 
 namespace zentab {
 
@@ -289,7 +290,8 @@ ExternalEnd runExternal(Console& console, const DosFileSystem& fs, const Environ
     throw Failure(err::kOutOfMemory, utf8ToCp932(name).value_or(name));
   }
   if (startError != 0) {
-    message("Cannot run - " + utf8ToCp932(name).value_or(name) + ": " + std::strerror(startError));
+    message(shell_text::about(shell_text::kCannotRun, utf8ToCp932(name).value_or(name)) + ": " +
+            std::strerror(startError));
     return {kNotStartedStatus, false};
   }
   if (streams.output != nullptr) *streams.output += readAll(output.get());

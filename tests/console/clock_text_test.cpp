@@ -2,8 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace zentab {
 namespace {
+
+// The local milliseconds of a time, by the C library's own calendar (the clock counts local
+// time as if it were UTC).
+LocalMs joinLocalTime(const LocalTime& time) {
+  std::tm parts{};
+  parts.tm_year = time.year - 1900;
+  parts.tm_mon = time.month - 1;
+  parts.tm_mday = time.day;
+  parts.tm_hour = time.hour;
+  parts.tm_min = time.minute;
+  parts.tm_sec = time.second;
+  return static_cast<LocalMs>(timegm(&parts)) * 1000 + time.hundredth * 10LL;
+}
 
 LocalMs at(int year, int month, int day, int hour, int minute, int second, int hundredth) {
   return joinLocalTime({year, month, day, hour, minute, second, hundredth});
