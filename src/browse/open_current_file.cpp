@@ -1,15 +1,15 @@
 // Opening a file reads it whole; turning pages afterwards only shows other parts of the store.
 #include "browse/list_entry.h"
 #include "browse/message_lines.h"
+#include "browse/reply_file.h"
 #include "browse/viewer.h"
 
 namespace zentab {
 
 void loadCurrentFile(Program& program) {
   BrowseState& state = program.state;
-  const Bytes path =
-      program.settings.upDir + "\\" + entryFileName(entryAt(program.files, state.current));
-  readMessageLines(program.fs, path, program.messageLines);
+  readMessageLines(program.fs, ReplyFile::listedAt(program, state.current).dosPath(),
+                   program.messageLines);
   state.lastViewPage = lastPageOf(program.messageLines.count());
   program.search.markedFile = -1;  // the mark belongs to the store it was found in
 }

@@ -8,6 +8,7 @@
 #include "base/sjis.h"
 #include "browse/list_entry.h"
 #include "browse/message_lines.h"
+#include "browse/reply_file.h"
 #include "browse/search_prompt.h"
 #include "browse/text_search.h"
 #include "browse/viewer.h"
@@ -60,7 +61,7 @@ bool findNextMatch(Program& program, std::size_t fromLine) {
   MessageLines other;
   for (int step = 1; step < count; ++step) {
     const int file = (first + step) % count;
-    const Bytes path = program.settings.upDir + "\\" + entryFileName(entryAt(program.files, file));
+    const Bytes path = ReplyFile::listedAt(program, file).dosPath();
     if (!program.fs.exists(path) || program.fs.isDirectory(path)) continue;
     readMessageLines(program.fs, path, other);
     if (auto line = firstMatch(other, 0, SIZE_MAX, matcher)) {

@@ -7,9 +7,10 @@
 
 #include "base/sjis.h"
 #include "browse/file_list.h"
+#include "browse/reply_file.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
-#include "commands/edit/edit_record.h"
+#include "commands/edit/pending_edits.h"
 #include "commands/renumber.h"
 #include "process/ending_signals_held.h"
 
@@ -24,15 +25,15 @@ Step deleteFile(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
 
-  const Bytes directory = program.settings.upDir + "\\";
   const Bytes deletedName = compactName(entry);
-  const Bytes deleteLine = "DEL " + directory + deletedName;
+  const Bytes deleteLine = "DEL " + ReplyFile(program, deletedName).dosPath();
   std::vector<Bytes> renameLines;
   std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
   const std::vector<Rename> renames =
       renumberAfterDelete(listed, static_cast<size_t>(state.current));
   for (const Rename& rename : renames) {
-    renameLines.push_back("REN " + directory + rename.oldName + " " + rename.newName);
+    renameLines.push_back("REN " + ReplyFile(program, rename.oldName).dosPath() + " " +
+                          rename.newName);
   }
   // A rename line too long to run would stop the program with the gap open, so every line
   // must fit before the file goes.
@@ -43,13 +44,16 @@ Step deleteFile(Program& program) {
     // A signal between the delete and the last rename would leave a gap in the series.
     EndingSignalsHeld held;
     // A pending edit in TMP goes with its reply: given up with it, renamed with it.
-    if (program.shell.runCommand(deleteLine) == 0) retireEditRecordOf(program, deletedName);
+    const PendingEdits pending(program);
+    if (program.shell.runCommand(deleteLine) == 0) {
+      pending.replyChanged(ReplyChange::deleted(deletedName));
+    }
     program.console.locate(5, 1);
     program.console.setColor(7);
     program.console.printLine(sjis("ファイル番号を付け替えています。 "));
     for (size_t index = 0; index < renameLines.size(); ++index) {
       if (program.shell.runCommand(renameLines[index]) == 0) {
-        renameEditRecordOf(program, renames[index].oldName, renames[index].newName);
+        pending.replyChanged(ReplyChange::renamed(renames[index].oldName, renames[index].newName));
       }
     }
   }

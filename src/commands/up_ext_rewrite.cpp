@@ -5,9 +5,10 @@
 
 #include "base/sjis.h"
 #include "browse/file_list.h"
+#include "browse/reply_file.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
-#include "commands/edit/edit_record.h"
+#include "commands/edit/pending_edits.h"
 
 namespace zentab {
 namespace {
@@ -45,12 +46,12 @@ Step upExtRewrite(Program& program) {
   }
   program.shell.runCommand("REN " + program.settings.upDir + "\\*." + program.settings.upExt +
                            " *.UP");
+  const PendingEdits pending(program);
   for (const Bytes& name : working) {
     const Bytes upName = name.substr(0, name.find('.')) + ".UP";
-    const Bytes directory = program.settings.upDir + "\\";
     // A name whose upload form was taken keeps its extension, and its edit stays with it.
-    if (!program.fs.exists(directory + name) && program.fs.exists(directory + upName)) {
-      renameEditRecordOf(program, name, upName);
+    if (!ReplyFile(program, name).exists() && ReplyFile(program, upName).exists()) {
+      pending.replyChanged(ReplyChange::renamed(name, upName));
     }
   }
   if (!buildFileList(program)) return Step::EndProgram;

@@ -21,6 +21,7 @@
 #include "browse/file_list.h"
 #include "browse/list_entry.h"
 #include "browse/message_lines.h"
+#include "browse/reply_file.h"
 #include "browse/text_area.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
@@ -37,12 +38,11 @@ namespace {
 std::optional<Bytes> listedFileAt(const Program& program, const Bytes& path) {
   auto target = program.fs.findHostPath(path);
   if (!target) return std::nullopt;
-  for (const Bytes& entry : program.files) {
-    if (entry.empty()) break;
-    Bytes reply = program.settings.upDir + "\\" + entryFileName(entry);
-    auto listed = program.fs.findHostPath(reply);
+  for (int index = 0; !entryAt(program.files, index).empty(); ++index) {
+    const ReplyFile reply = ReplyFile::listedAt(program, index);
+    auto listed = reply.host();
     std::error_code ignored;
-    if (listed && std::filesystem::equivalent(*target, *listed, ignored)) return reply;
+    if (listed && std::filesystem::equivalent(*target, *listed, ignored)) return reply.dosPath();
   }
   return std::nullopt;
 }
@@ -84,7 +84,8 @@ std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
     const Bytes& entry = program.files[index];
     if (entry.empty()) break;
     for (const PadAddress& address : padAddressesFor(program.boards, leftText(entry, 3))) {
-      TextReader response(program.fs, program.settings.upDir + "\\" + entryFileName(entry));
+      TextReader response(program.fs,
+                          ReplyFile::listedAt(program, static_cast<int>(index)).dosPath());
       if (auto line = writePadRecord(response, pad, address)) {
         return CutLine{static_cast<std::int16_t>(index), *line};
       }
@@ -98,12 +99,12 @@ std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
 // Says which line would cut its reply, then shows that reply at the page that holds the line.
 Step showCutLine(Program& program, const CutLine& cut) {
   Console& console = program.console;
-  const Bytes name = entryFileName(program.files[static_cast<std::size_t>(cut.index)]);
+  const ReplyFile reply = ReplyFile::listedAt(program, cut.index);
   clearRows(console, 4, 24);
   console.locate(4, 1);
   console.setColor(7);
-  console.printLine(sjis("レス・ファイル ") + name + sjis(" の ") + std::to_string(cut.line) +
-                    sjis(" 行目は「..」だけの行です。"));
+  console.printLine(sjis("レス・ファイル ") + reply.name() + sjis(" の ") +
+                    std::to_string(cut.line) + sjis(" 行目は「..」だけの行です。"));
   console.printLine(
       sjis("アップするとレスがそこで切れるので、アップ用ＰＡＤは書き換えませんでした。"));
   console.print(sjis("何かキーを押してください"));
@@ -111,7 +112,7 @@ Step showCutLine(Program& program, const CutLine& cut) {
 
   BrowseState& state = program.state;
   state.current = cut.index;
-  readMessageLines(program.fs, program.settings.upDir + "\\" + name, program.messageLines);
+  readMessageLines(program.fs, reply.dosPath(), program.messageLines);
   state.lastViewPage = lastPageOf(program.messageLines.count());
   // A line beyond the lines the viewer keeps is shown from its last page.
   state.page = static_cast<std::int16_t>(

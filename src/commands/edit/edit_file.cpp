@@ -17,27 +17,26 @@
 //
 // The commands write their messages into the viewer's text area, which is cleared first so
 // that they can be read there rather than over the header.
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "base/sjis.h"
+#include "browse/list_entry.h"
+#include "browse/reply_file.h"
 #include "browse/text_area.h"
 #include "commands/commands.h"
 #include "commands/compact_name.h"
 #include "commands/edit/edit_encoding.h"
-#include "commands/edit/edit_record.h"
+#include "commands/edit/edit_failure.h"
 #include "commands/edit/edit_screen.h"
+#include "commands/edit/pending_edits.h"
 #include "commands/edit/working_copy.h"
 #include "console/screen_frame.h"
-#include "dosfs/dos_name.h"
-#include "dosfs/host_errors.h"
+#include "dosfs/whole_file.h"
 #include "process/ending_signals_held.h"
 
 namespace zentab {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Edit {
  public:
@@ -46,7 +45,8 @@ class Edit {
         settings_(program.settings),
         shell_(program.shell),
         console_(program.console),
-        name_(compactName(program.files[static_cast<size_t>(program.state.current)])) {}
+        reply_(program, compactName(program.files[static_cast<size_t>(program.state.current)])),
+        pending_(program) {}
 
   Step run();
 
@@ -59,39 +59,48 @@ class Edit {
   // Stops without a copy back: an untouched copy loses its record, an edited one says where.
   Step stopWithoutCopyBack(const Bytes& why);
 
-  bool runLine(const Bytes& line, int& status);
+  Bytes copyInLine() const {
+    return settings_.copyCommand + " " + reply_.dosPath() + " " + settings_.tmpDir;
+  }
+  // The line's status; a signal passed on to its program ends the edit and the program.
+  int runLine(const Bytes& line);
   [[noreturn]] void endBySignal();
 
-  enum class Found { None, Resume, Stop };
-  Found lookForPendingEdit(Step& stopped);
+  // The parts of the edit in their order. Each gives the step the edit stops with, or nothing
+  // when it goes on.
+  std::optional<Step> lookForPendingEdit();
+  std::optional<Step> copyIn();
+  std::optional<Step> prepareEditorText();
+  // Leaves the text for the reply in edited_.
+  std::optional<Step> editUntilConvertible(const Bytes& editLine);
+
   // Moves an earlier working copy out of the way with its record gone; nothing when it cannot
-  // be moved, and `stopped` then says why the edit does not start.
-  std::optional<std::filesystem::path> setAsidePending(const std::filesystem::path& existing,
-                                                       Step& stopped);
-  bool copyIn(Step& stopped);
-  bool prepareEditorText(Step& stopped);
-  bool editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped);
+  // be moved.
+  std::optional<WorkingCopy> setAsidePending(const WorkingCopy& existing);
+  Step cannotSetAside(const WorkingCopy& existing);
   // What the reply would hold from the working copy: its bytes, or its text converted back.
-  std::optional<Bytes> replyBytesOfWorkingCopy(BackConversion& conversion, int& error);
-  bool holdsEdit();
-  Bytes replyPath() const { return settings_.upDir + "\\" + name_; }
+  // Failure when the copy cannot be read.
+  BackConversion replyOfWorkingCopy() const;
+  bool holdsEdit() const;
+  // The reply as it is now; nothing where it cannot be read.
+  std::optional<ReplySnapshot> snapshot() const;
 
   Program& program_;
   const Settings& settings_;
   CommandShell& shell_;
   Console& console_;
-  Bytes name_;
+  const ReplyFile reply_;
+  const PendingEdits pending_;
   std::optional<ReplySnapshot> original_;  // the reply as it was copied in
   EditRecord record_;
-  std::optional<fs::path> working_;
+  std::optional<WorkingCopy> working_;
   EditEncoding textEncoding_ = EditEncoding::Cp932;  // what the working copy holds
+  Bytes edited_;                                     // what the reply is to hold
 };
 
 Step Edit::nextFile() {
-  auto next = static_cast<size_t>(program_.state.current) + 1;
-  program_.state.current = next < program_.files.size() && !program_.files[next].empty()
-                               ? static_cast<std::int16_t>(next)
-                               : 0;
+  program_.state.current =
+      static_cast<std::int16_t>(nextFileIndex(program_.files, program_.state.current));
   console_.clearScreen();
   showHeader(console_, settings_.title);
   return Step::OpenCurrentFile;
@@ -99,13 +108,13 @@ Step Edit::nextFile() {
 
 Step Edit::keptInWorkingCopy(const Bytes& why) {
   if (!why.empty()) sayLine(console_, why);
-  sayLine(console_, sjis("編集した文章は ") + shownPath(*working_) + sjis(" に残っています。"));
+  sayLine(console_, sjis("編集した文章は ") + working_->shown() + sjis(" に残っています。"));
   return sameFile();
 }
 
 Step Edit::stopWithoutCopyBack(const Bytes& why) {
   if (!working_ || !holdsEdit()) {
-    if (working_) removeEditRecord(*working_);
+    if (working_) pending_.forget(*working_);
     return sameFile(why);
   }
   return keptInWorkingCopy(why);
@@ -118,168 +127,163 @@ void Edit::endBySignal() {
   sayLine(console_, sjis("シグナル ") + std::to_string(signalNumber) +
                         sjis(" を受けたので、書き戻さずに終わります。"));
   if (working_) {
-    sayLine(console_, sjis("作業用のコピーは ") + shownPath(*working_) + sjis(" にあります。"));
-    note += "; the working copy is " + working_->string();
+    sayLine(console_, sjis("作業用のコピーは ") + working_->shown() + sjis(" にあります。"));
+    note += "; the working copy is " + working_->host().string();
   }
   shell_.endByPassedOnSignal(note);
 }
 
-bool Edit::runLine(const Bytes& line, int& status) {
-  status = shell_.runCommand(line);
+int Edit::runLine(const Bytes& line) {
+  int status = shell_.runCommand(line);
   if (shell_.passedOnSignal() != 0) endBySignal();
-  return status == 0;
+  return status;
 }
 
-std::optional<std::filesystem::path> Edit::setAsidePending(const std::filesystem::path& existing,
-                                                           Step& stopped) {
-  auto kept = setAside(existing);
-  if (!kept) {
-    stopped = sameFile(sjis("書き戻していない前回の編集が ") + shownPath(existing) +
-                       sjis(" にあり、よけられないので、編集を始めません。"));
-    return std::nullopt;
-  }
-  removeEditRecord(existing);
+std::optional<WorkingCopy> Edit::setAsidePending(const WorkingCopy& existing) {
+  auto kept = existing.setAside();
+  if (kept) pending_.forget(existing);
   return kept;
 }
 
-Edit::Found Edit::lookForPendingEdit(Step& stopped) {
-  auto existing = program_.fs.findHostPath(settings_.tmpDir + name_);
-  std::error_code ignored;
-  if (!existing || !fs::exists(recordPathFor(*existing), ignored)) return Found::None;
-  if (!fs::is_regular_file(*existing, ignored)) {
-    removeEditRecord(*existing);
-    return Found::None;
+Step Edit::cannotSetAside(const WorkingCopy& existing) {
+  return sameFile(sjis("書き戻していない前回の編集が ") + existing.shown() +
+                  sjis(" にあり、よけられないので、編集を始めません。"));
+}
+
+std::optional<Step> Edit::lookForPendingEdit() {
+  auto existing = pending_.recordedCopy(reply_.name());
+  if (!existing) return std::nullopt;
+  if (!existing->isRegularFile()) {
+    pending_.forget(*existing);
+    return std::nullopt;
   }
-  auto record = readEditRecord(*existing);
+  auto record = pending_.record(*existing);
   if (record && original_ && recordMatches(*record, *original_) &&
-      findWorkingCopyFile(program_, name_) == existing) {
+      WorkingCopy::find(program_, reply_.name()) == existing) {
     sayLine(console_,
-            sjis("書き戻していない前回の編集が ") + shownPath(*existing) + sjis(" にあります。"));
+            sjis("書き戻していない前回の編集が ") + existing->shown() + sjis(" にあります。"));
     sayLine(console_, sjis("y: その続きを編集します。 n: 返信から編集し直します。"));
     if (askOnRow24(program_, "続きを編集しますか？", YesNoStart::Yes)) {
       working_ = existing;
       record_ = *record;
-      return Found::Resume;
+      return std::nullopt;
     }
     // Starting again must not cost the earlier edit: a key pressed by mistake would.
-    auto kept = setAsidePending(*existing, stopped);
-    if (!kept) return Found::Stop;
-    sayLine(console_, sjis("前回の編集は ") + shownPath(*kept) + sjis(" に移しました。"));
-    return Found::None;
+    auto kept = setAsidePending(*existing);
+    if (!kept) return cannotSetAside(*existing);
+    sayLine(console_, sjis("前回の編集は ") + kept->shown() + sjis(" に移しました。"));
+    return std::nullopt;
   }
   // Made from another text (or another reply of that name): never offered, never overwritten.
-  auto kept = setAsidePending(*existing, stopped);
-  if (!kept) return Found::Stop;
-  sayLine(console_,
-          sjis("返信と合わない前回の編集を ") + shownPath(*kept) + sjis(" に移しました。"));
+  auto kept = setAsidePending(*existing);
+  if (!kept) return cannotSetAside(*existing);
+  sayLine(console_, sjis("返信と合わない前回の編集を ") + kept->shown() + sjis(" に移しました。"));
   pressAnyKey(program_);
-  return Found::None;
+  return std::nullopt;
 }
 
-bool Edit::copyIn(Step& stopped) {
-  const Bytes line =
-      settings_.copyCommand + " " + settings_.upDir + "\\" + name_ + " " + settings_.tmpDir;
-  int status = 0;
-  if (!runLine(line, status)) {
-    stopped = sameFile();
-    return false;
-  }
-  working_ = findWorkingCopyFile(program_, name_);
+std::optional<Step> Edit::copyIn() {
+  if (runLine(copyInLine()) != 0) return sameFile();
+  working_ = WorkingCopy::find(program_, reply_.name());
   if (!working_) {
-    stopped = sameFile(sjis("作業用のコピー ") + settings_.tmpDir + name_ +
-                       sjis(" が TMP のディレクトリにありません。"));
-    return false;
+    return sameFile(sjis("作業用のコピー ") + settings_.tmpDir + reply_.name() +
+                    sjis(" が TMP のディレクトリにありません。"));
   }
-  int error = 0;
-  original_ = snapshotReply(program_, name_, error);
-  auto copied = readWholeFile(*working_, error);
-  if (!original_ || !copied || *copied != original_->bytes) {
+  original_ = snapshot();
+  Bytes copied;
+  bool unread = failureOf([&] { copied = readWholeFile(working_->host()); }).has_value();
+  if (!original_ || unread || copied != original_->bytes) {
     // Whatever the copy made, it is not the reply: editing it would put other text back.
-    stopped = sameFile(sjis("作業用のコピー ") + shownPath(*working_) +
-                       sjis(" が返信と同じ中身になっていません。"));
+    Step stopped = sameFile(sjis("作業用のコピー ") + working_->shown() +
+                            sjis(" が返信と同じ中身になっていません。"));
     working_.reset();
-    return false;
+    return stopped;
   }
   record_ = recordOf(*original_);
-  if (int failed = writeEditRecord(*working_, record_); failed != 0) {
-    stopped = sameFile(sjis("作業用のコピーの記録を TMP に書けないので、編集を始めません: ") +
-                       hostErrorText(failed));
+  if (auto failed = failureOf([&] { pending_.keep(*working_, record_); })) {
+    Step stopped = sameFile(sjis("作業用のコピーの記録を TMP に書けないので、編集を始めません: ") +
+                            failed->message());
     working_.reset();
-    return false;
+    return stopped;
   }
-  return true;
+  return std::nullopt;
 }
 
-bool Edit::prepareEditorText(Step& stopped) {
+std::optional<Step> Edit::prepareEditorText() {
   textEncoding_ = editEncodingNamed(record_.workingText);
   EditEncoding wanted = editEncodingNamed(settings_.editEncoding);
-  if (textEncoding_ != EditEncoding::Cp932 || wanted == EditEncoding::Cp932) return true;
-  int error = 0;
-  auto bytes = readWholeFile(*working_, error);
-  if (!bytes) {
-    stopped = stopWithoutCopyBack(sjis("作業用のコピーを読めません: ") +
-                                  hostErrorText(error, HostAct::kRead));
-    return false;
+  if (textEncoding_ != EditEncoding::Cp932 || wanted == EditEncoding::Cp932) return std::nullopt;
+  Bytes bytes;
+  if (auto failed = failureOf([&] { bytes = readWholeFile(working_->host()); })) {
+    return stopWithoutCopyBack(sjis("作業用のコピーを読めません: ") + failed->message());
   }
-  auto text = toEditorText(*bytes, wanted);
+  auto text = toEditorText(bytes, wanted);
   if (!text) {
     // Converted, it would come back as other bytes: the editor gets the file as it is.
     sayLine(console_,
             sjis("この返信は CP932 として正しくないので、変換せずにそのまま編集します。"));
     pressAnyKey(program_);
-    return true;
+    return std::nullopt;
   }
   // The record names the editor's encoding before the copy holds it: cut off between the two,
   // CP932 bytes then fail to convert back, whereas text taken for CP932 would reach the reply.
   EndingSignalsHeld held;
   EditRecord converted = record_;
   converted.workingText = editEncodingName(wanted);
-  int failed = writeEditRecord(*working_, converted);
-  if (failed == 0) failed = replaceWholeFile(*working_, *text);
-  if (failed != 0) {
-    writeEditRecord(*working_, record_);
-    stopped = stopWithoutCopyBack(sjis("作業用のコピーをエディタ用に書き換えられません: ") +
-                                  hostErrorText(failed));
-    return false;
+  auto failed = failureOf([&] {
+    pending_.keep(*working_, converted);
+    replaceWholeFile(working_->host(), *text);
+  });
+  if (failed) {
+    // The copy still holds the reply's bytes, and its record says so again where it can.
+    failureOf([&] { pending_.keep(*working_, record_); });
+    held.release();
+    return stopWithoutCopyBack(sjis("作業用のコピーをエディタ用に書き換えられません: ") +
+                               failed->message());
   }
   textEncoding_ = wanted;
   record_ = converted;
-  return true;
+  return std::nullopt;
 }
 
-std::optional<Bytes> Edit::replyBytesOfWorkingCopy(BackConversion& conversion, int& error) {
-  auto bytes = readWholeFile(*working_, error);
-  if (!bytes || textEncoding_ == EditEncoding::Cp932) return bytes;
-  conversion = fromEditorText(*bytes, original_ ? original_->bytes : Bytes(), textEncoding_);
-  return conversion.reply;
+BackConversion Edit::replyOfWorkingCopy() const {
+  Bytes bytes = readWholeFile(working_->host());
+  if (textEncoding_ != EditEncoding::Cp932) {
+    return fromEditorText(bytes, original_ ? original_->bytes : Bytes(), textEncoding_);
+  }
+  BackConversion same;
+  same.reply = std::move(bytes);
+  return same;
 }
 
-bool Edit::holdsEdit() {
-  BackConversion conversion;
-  int error = 0;
-  auto bytes = replyBytesOfWorkingCopy(conversion, error);
-  return !bytes || !original_ || *bytes != original_->bytes;
+bool Edit::holdsEdit() const {
+  // A copy that cannot be read may hold anything: it is kept.
+  BackConversion back;
+  if (failureOf([&] { back = replyOfWorkingCopy(); })) return true;
+  return !back.reply || !original_ || *back.reply != original_->bytes;
 }
 
-bool Edit::editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stopped) {
+std::optional<ReplySnapshot> Edit::snapshot() const {
+  std::optional<ReplySnapshot> now;
+  failureOf([&] { now = snapshotReply(reply_); });
+  return now;
+}
+
+std::optional<Step> Edit::editUntilConvertible(const Bytes& editLine) {
   for (;;) {
-    int status = 0;
-    if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand, status);
-    int edited = 0;
-    runLine(editLine, edited);
+    if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand);
+    int edited = runLine(editLine);
     bool killed = shell_.lastProgramKilled();
-    if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand, status);
+    if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand);
 
     // A killed editor may have left half a file: nothing of it goes back, without a question.
     if (killed) {
-      stopped = stopWithoutCopyBack(sjis("エディタがシグナル ") + std::to_string(edited - 128) +
-                                    sjis(" で終わったので、書き戻しません。"));
-      return false;
+      return stopWithoutCopyBack(sjis("エディタがシグナル ") + std::to_string(edited - 128) +
+                                 sjis(" で終わったので、書き戻しません。"));
     }
     // The interpreter has already said why a program that never ran did not.
     if (edited == CommandShell::kProgramNotFound || edited == CommandShell::kProgramNotStarted) {
-      stopped = stopWithoutCopyBack({});
-      return false;
+      return stopWithoutCopyBack({});
     }
     // Some editors end with an error status after a normal save, others (vi's :cq) to drop
     // the edit: the user says which.
@@ -287,29 +291,24 @@ bool Edit::editUntilConvertible(const Bytes& editLine, Bytes& result, Step& stop
       sayLine(console_,
               sjis("エディタが終了コード ") + std::to_string(edited) + sjis(" で終わりました。"));
       if (!askOnRow24(program_, "書き戻しますか？", YesNoStart::No)) {
-        stopped = stopWithoutCopyBack({});
-        return false;
+        return stopWithoutCopyBack({});
       }
     }
 
-    BackConversion conversion;
-    int error = 0;
-    if (auto bytes = replyBytesOfWorkingCopy(conversion, error)) {
-      result = std::move(*bytes);
-      return true;
+    BackConversion back;
+    if (auto failed = failureOf([&] { back = replyOfWorkingCopy(); })) {
+      return keptInWorkingCopy(sjis("作業用のコピーを読めません: ") + failed->message());
     }
-    if (error != 0) {
-      stopped = keptInWorkingCopy(sjis("作業用のコピーを読めません: ") +
-                                  hostErrorText(error, HostAct::kRead));
-      return false;
+    if (back.reply) {
+      edited_ = std::move(*back.reply);
+      return std::nullopt;
     }
     // The reply only ever holds CP932: the user may put the character right in the editor.
-    sayLine(console_, std::to_string(conversion.badLine) + sjis(" 行目の文字 ") +
-                          codePointText(conversion.badCodePoint) +
+    sayLine(console_, std::to_string(back.badLine) + sjis(" 行目の文字 ") +
+                          codePointText(back.badCodePoint) +
                           sjis(" は CP932 にないので、書き戻せません。"));
     if (!askOnRow24(program_, "もう一度編集しますか？", YesNoStart::Yes)) {
-      stopped = keptInWorkingCopy(sjis("返信は元のままです。"));
-      return false;
+      return keptInWorkingCopy(sjis("返信は元のままです。"));
     }
     clearRows(console_, 4, 24);
     console_.locate(4, 1);
@@ -325,46 +324,42 @@ Step Edit::run() {
   if (isBlank(settings_.copyCommand)) {
     return sameFile(sjis("CPCMD: (コピーのコマンド) が設定されていないので、編集できません。"));
   }
-  const Bytes tmpName = settings_.tmpDir + name_;
-  const Bytes copyInLine =
-      settings_.copyCommand + " " + settings_.upDir + "\\" + name_ + " " + settings_.tmpDir;
+  const Bytes tmpName = settings_.tmpDir + reply_.name();
   const Bytes editor = editorFor(program_);
   // A line too long to run would stop the program halfway, the edited text left behind in
   // TMP: all lines must fit before any runs.
   for (const Bytes& line :
-       {copyInLine, settings_.fepOnCommand, editor + " " + tmpName, settings_.fepOffCommand,
+       {copyInLine(), settings_.fepOnCommand, editor + " " + tmpName, settings_.fepOffCommand,
         settings_.copyCommand + " " + tmpName + " " + settings_.upDir}) {
     shell_.refuseOverlong(line);
   }
 
-  int error = 0;
-  original_ = snapshotReply(program_, name_, error);
-  Step stopped = Step::OpenCurrentFile;
-  Found found = lookForPendingEdit(stopped);
-  if (found == Found::Stop) return stopped;
-  if (found == Found::None && !copyIn(stopped)) return stopped;
+  original_ = snapshot();
+  if (auto stopped = lookForPendingEdit()) return *stopped;
+  if (!working_) {
+    if (auto stopped = copyIn()) return *stopped;
+  }
 
-  auto word = workingCopyWord(program_, name_, *working_);
+  auto word = working_->word(program_, reply_.name());
   const Bytes editLine = word ? editor + " " + *word : Bytes();
   const Bytes copyBackLine =
       word ? settings_.copyCommand + " " + *word + " " + settings_.upDir : Bytes();
   if (!word || editLine.size() > CommandShell::kMaxLineBytes ||
       copyBackLine.size() > CommandShell::kMaxLineBytes) {
-    return stopWithoutCopyBack(sjis("作業用のコピー ") + shownPath(*working_) +
+    return stopWithoutCopyBack(sjis("作業用のコピー ") + working_->shown() +
                                sjis(" をコマンドで名指しできないので、編集できません。"));
   }
-  if (!prepareEditorText(stopped)) return stopped;
-  Bytes result;
-  if (!editUntilConvertible(editLine, result, stopped)) return stopped;
+  if (auto stopped = prepareEditorText()) return *stopped;
+  if (auto stopped = editUntilConvertible(editLine)) return *stopped;
 
   // Nothing changed: the reply keeps its bytes and its time.
-  if (original_ && result == original_->bytes) {
-    removeEditRecord(*working_);
+  if (original_ && edited_ == original_->bytes) {
+    pending_.forget(*working_);
     return nextFile();
   }
-  auto now = snapshotReply(program_, name_, error);
+  auto now = snapshot();
   if (!now || !recordMatches(record_, *now)) {
-    sayLine(console_, sjis("返信 ") + replyPath() + sjis(" は編集のあいだに変わっています。"));
+    sayLine(console_, sjis("返信 ") + reply_.dosPath() + sjis(" は編集のあいだに変わっています。"));
     if (!askOnRow24(program_, "編集中に返信が変更されました。上書きしますか？", YesNoStart::No)) {
       return keptInWorkingCopy(sjis("返信は変更されたままです。"));
     }
@@ -373,26 +368,27 @@ Step Edit::run() {
   if (textEncoding_ != EditEncoding::Cp932) {
     // The copy first, then its record: the other order has the same danger as above.
     EndingSignalsHeld held;
-    if (int failed = replaceWholeFile(*working_, result); failed != 0) {
-      return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") +
-                               hostErrorText(failed));
+    if (auto failed = failureOf([&] { replaceWholeFile(working_->host(), edited_); })) {
+      held.release();
+      return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") + failed->message());
     }
     textEncoding_ = EditEncoding::Cp932;
     record_.workingText = editEncodingName(textEncoding_);
-    writeEditRecord(*working_, record_);
+    // Left naming the editor's encoding, the record costs a resumed edit one failed conversion.
+    failureOf([&] { pending_.keep(*working_, record_); });
   }
 
-  int status = 0;
-  runLine(copyBackLine, status);
-  auto after = snapshotReply(program_, name_, error);
-  if (status != 0 || !after || after->bytes != result) {
+  int status = runLine(copyBackLine);
+  std::optional<ReplySnapshot> after;
+  auto unread = failureOf([&] { after = snapshotReply(reply_); });
+  if (status != 0 || unread || after->bytes != edited_) {
     Bytes cause = status != 0 ? sjis("終了コード ") + std::to_string(status)
-                  : !after    ? hostErrorText(error, HostAct::kRead)
+                  : unread    ? unread->message()
                               : sjis("返信の中身が作業用のコピーと違います");
-    return keptInWorkingCopy(sjis("返信 ") + replyPath() + sjis(" に書き戻せませんでした (") +
+    return keptInWorkingCopy(sjis("返信 ") + reply_.dosPath() + sjis(" に書き戻せませんでした (") +
                              cause + sjis(")。"));
   }
-  removeEditRecord(*working_);
+  pending_.forget(*working_);
   return nextFile();
 }
 

@@ -2,7 +2,6 @@
 
 #include "commands/edit/editor_choice.h"
 
-#include "base/failure.h"
 #include "base/sjis.h"
 #include "console/screen_frame.h"
 
@@ -14,10 +13,6 @@ Bytes editorFor(const Program& program) {
 
 bool isBlank(const Bytes& text) {
   return text.find_first_not_of(" \t") == Bytes::npos;
-}
-
-Bytes hostErrorText(int error, HostAct act) {
-  return errorMessage(errorNumberFor(error, act));
 }
 
 void sayLine(Console& console, const Bytes& line) {

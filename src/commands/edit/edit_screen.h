@@ -3,7 +3,6 @@
 
 #include "base/bytes.h"
 #include "console/yes_no_prompt.h"
-#include "dosfs/host_errors.h"
 #include "program/program.h"
 #include "program/step.h"
 
@@ -13,8 +12,6 @@ namespace zentab {
 Bytes editorFor(const Program& program);
 
 bool isBlank(const Bytes& text);
-// The error table's message for an errno.
-Bytes hostErrorText(int error, HostAct act = HostAct::kWrite);
 
 // One line, on a line of its own.
 void sayLine(Console& console, const Bytes& line);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -13,6 +14,8 @@ namespace zentab {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kRecordSuffix = ".zentab-edit";
 
 Bytes withoutTrailingBlanks(Bytes word) {
   while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
@@ -29,50 +32,64 @@ bool namesFile(const Program& program, const Bytes& word, const fs::path& host) 
 
 }  // namespace
 
-std::optional<fs::path> findWorkingCopyFile(const Program& program, const Bytes& name) {
+std::optional<WorkingCopy> WorkingCopy::at(const Program& program, const Bytes& name) {
+  auto path = program.fs.findHostPath(program.settings.tmpDir + name);
+  if (!path) return std::nullopt;
+  return WorkingCopy(*path);
+}
+
+std::optional<WorkingCopy> WorkingCopy::find(const Program& program, const Bytes& name) {
   const Bytes& tmpDir = program.settings.tmpDir;
-  auto copy = program.fs.findHostPath(tmpDir + name);
+  auto copy = at(program, name);
   // A TMP without its final separator glues the directory's name to the file's: the copy
   // would then lie elsewhere, and an editor started on it would begin an empty file.
   auto directory = tmpDir.empty() ? std::optional<fs::path>(program.fs.currentDirectory())
                                   : program.fs.findHostPath(tmpDir);
   std::error_code ignored;
-  if (!copy || !directory || !fs::is_regular_file(*copy, ignored)) return std::nullopt;
-  if (!fs::equivalent(copy->parent_path(), *directory, ignored)) return std::nullopt;
+  if (!copy || !directory || !copy->isRegularFile()) return std::nullopt;
+  if (!fs::equivalent(copy->host().parent_path(), *directory, ignored)) return std::nullopt;
   return copy;
 }
 
-std::optional<Bytes> workingCopyWord(const Program& program, const Bytes& name,
-                                     const fs::path& host) {
+Bytes WorkingCopy::shown() const {
+  return utf8ToCp932(host_.string()).value_or(host_.string());
+}
+
+std::optional<Bytes> WorkingCopy::word(const Program& program, const Bytes& name) const {
   const Bytes& tmpDir = program.settings.tmpDir;
-  auto hostName = utf8ToCp932(host.filename().string());
+  auto hostName = utf8ToCp932(host_.filename().string());
   // The name as written where the host's is the same, so the lines stay as the user knows
   // them; a host name in other case is what a host-path TMP hands the editor unchanged.
-  if (hostName && *hostName == trimDosPart(name) && namesFile(program, tmpDir + name, host)) {
+  if (hostName && *hostName == trimDosPart(name) && namesFile(program, tmpDir + name, host_)) {
     return tmpDir + name;
   }
-  if (hostName && namesFile(program, tmpDir + *hostName, host)) return tmpDir + *hostName;
-  auto whole = utf8ToCp932(host.string());
-  if (whole && namesFile(program, *whole, host)) return *whole;
+  if (hostName && namesFile(program, tmpDir + *hostName, host_)) return tmpDir + *hostName;
+  auto whole = utf8ToCp932(host_.string());
+  if (whole && namesFile(program, *whole, host_)) return *whole;
   return std::nullopt;
 }
 
-Bytes shownPath(const fs::path& host) {
-  return utf8ToCp932(host.string()).value_or(host.string());
+fs::path WorkingCopy::recordPath() const {
+  return fs::path(host_.string() + std::string(kRecordSuffix));
 }
 
-std::optional<fs::path> setAside(const fs::path& workingCopy) {
+bool WorkingCopy::isRegularFile() const {
+  std::error_code ignored;
+  return fs::is_regular_file(host_, ignored);
+}
+
+std::optional<WorkingCopy> WorkingCopy::setAside() const {
   for (int number = 1; number < 1000; ++number) {
-    fs::path target(workingCopy.string() + ".kept" + (number > 1 ? std::to_string(number) : ""));
-    if (link(workingCopy.c_str(), target.c_str()) == 0) {
-      unlink(workingCopy.c_str());
-      return target;
+    fs::path target(host_.string() + ".kept" + (number > 1 ? std::to_string(number) : ""));
+    if (link(host_.c_str(), target.c_str()) == 0) {
+      unlink(host_.c_str());
+      return WorkingCopy(target);
     }
     if (errno == EEXIST) continue;
     // A file system without hard links: a rename where nothing is in the way.
     std::error_code ignored;
-    if (!fs::exists(target, ignored) && rename(workingCopy.c_str(), target.c_str()) == 0) {
-      return target;
+    if (!fs::exists(target, ignored) && rename(host_.c_str(), target.c_str()) == 0) {
+      return WorkingCopy(target);
     }
     return std::nullopt;
   }

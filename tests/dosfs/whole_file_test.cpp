@@ -1,6 +1,7 @@
-// The edit's replacement of its own files in TMP (the working copy, its record): a run killed
-// in the middle leaves a temporary file that the next replacement there clears.
-#include "commands/edit/edit_record.h"
+// Whole files as they are: read with every byte, replaced whole. The edit keeps its working
+// copy and record in TMP this way, where a run killed in the middle of a replacement leaves a
+// temporary file that the next replacement there clears.
+#include "dosfs/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +11,10 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/failure.h"
 #include "support/temp_dir.h"
 
 namespace zentab::test {
@@ -38,9 +41,34 @@ TEST(ReplaceWholeFile, WhatAKilledReplacementLeftIsClearedByTheNext) {
   ASSERT_EQ(namesIn(dir.path()).size(), 2u);
   EXPECT_EQ(dir.read("ABC00001.TXT"), "old\r\n");
 
-  ASSERT_EQ(replaceWholeFile(target, "new\r\n"), 0);
+  ASSERT_NO_THROW(replaceWholeFile(target, "new\r\n"));
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"ABC00001.TXT"});
   EXPECT_EQ(dir.read("ABC00001.TXT"), "new\r\n");
+}
+
+// What the line reader drops or stops at is part of the file here.
+TEST(ReadWholeFile, KeepsNulsCtrlZAndEveryLineEnd) {
+  TempDir dir;
+  const std::string bytes(
+      "a\0b\r\x1a"
+      "c\n\rd",
+      9);
+  dir.write("ABC00001.TXT", bytes);
+  EXPECT_EQ(readWholeFile(dir / "ABC00001.TXT"), bytes);
+}
+
+TEST(ReadWholeFile, FailsWithTheNumberOfWhatIsInTheWay) {
+  TempDir dir;
+  dir.makeDirectory("SUB");
+  for (auto [name, number] :
+       {std::pair{"MISSING.TXT", err::kFileNotFound}, std::pair{"SUB", err::kAccessDenied}}) {
+    try {
+      readWholeFile(dir / name);
+      ADD_FAILURE() << name << " was read";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), number) << name;
+    }
+  }
 }
 
 }  // namespace
