@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "commands/compact_name.h"
+#include "browse/compact_name.h"
 #include "commands/renumber.h"
 #include "fuzz_check.h"
 

@@ -8,6 +8,7 @@
 #include "browse/list_screen.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
+#include "commands/edit/edit_file.h"
 
 namespace zentab {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/main_flow.h"
 #include "browse/file_list.h"
-#include "commands/edit/edit_encoding.h"
+#include "commands/edit/editor_text.h"
 #include "config/read_configuration.h"
 #include "console/screen_frame.h"
 

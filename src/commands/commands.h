@@ -1,4 +1,5 @@
-// The file commands started from the viewer and the list screen.
+// The file commands started from the viewer and the list screen (the edit has a room of its
+// own: commands/edit/edit_file.h).
 #pragma once
 
 #include "program/program.h"
@@ -6,7 +7,6 @@
 
 namespace zentab {
 
-Step editFile(Program& program);
 Step deleteFile(Program& program);
 Step upExtRewrite(Program& program);
 Step uploadPad(Program& program);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/sjis.h"
+#include "browse/compact_name.h"
 #include "browse/file_list.h"
 #include "browse/reply_file.h"
 #include "commands/commands.h"
-#include "commands/compact_name.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/renumber.h"
 #include "process/ending_signals_held.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "commands/compact_name.h"
+#include "browse/compact_name.h"
 
 namespace zentab {
 namespace {

@@ -17,18 +17,19 @@
 //
 // The commands write their messages into the viewer's text area, which is cleared first so
 // that they can be read there rather than over the header.
+#include "commands/edit/edit_file.h"
+
 #include <optional>
 #include <string>
 
 #include "base/sjis.h"
+#include "browse/compact_name.h"
 #include "browse/list_entry.h"
 #include "browse/reply_file.h"
 #include "browse/text_area.h"
-#include "commands/commands.h"
-#include "commands/compact_name.h"
-#include "commands/edit/edit_encoding.h"
 #include "commands/edit/edit_failure.h"
 #include "commands/edit/edit_screen.h"
+#include "commands/edit/editor_text.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/edit/working_copy.h"
 #include "console/screen_frame.h"

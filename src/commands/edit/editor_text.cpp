@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,22 @@ std::optional<EditEncoding> parseEditEncoding(std::string_view name) {
   return std::nullopt;
 }
 
+std::string editEncodingName(EditEncoding encoding) {
+  switch (encoding) {
+    case EditEncoding::Utf8:
+      return "UTF-8";
+    case EditEncoding::EucJpMs:
+      return "EUC-JP-MS";
+    case EditEncoding::Cp932:
+      break;
+  }
+  return "CP932";
+}
+
+EditEncoding editEncodingNamed(std::string_view name) {
+  return parseEditEncoding(name).value_or(EditEncoding::Cp932);
+}
+
 EditEncoding chooseEditEncoding(std::optional<std::string_view> variable,
                                 std::string_view codeset) {
   if (variable) {
@@ -166,6 +183,16 @@ EditEncoding chooseEditEncoding(std::optional<std::string_view> variable,
   if (plain == "UTF8") return EditEncoding::Utf8;
   if (plain == "EUCJP" || plain == "EUCJPMS") return EditEncoding::EucJpMs;
   return EditEncoding::Cp932;
+}
+
+Bytes chooseEditEncodingName(std::optional<std::string_view> variable, std::string_view codeset) {
+  return editEncodingName(chooseEditEncoding(variable, codeset));
+}
+
+Bytes codePointText(char32_t codePoint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  return text;
 }
 
 std::optional<Bytes> toEditorText(std::string_view replyBytes, EditEncoding encoding) {

@@ -1,4 +1,4 @@
-#include "commands/compact_name.h"
+#include "browse/compact_name.h"
 
 #include <algorithm>
 
