@@ -251,10 +251,14 @@ void releaseEnding(int heldBefore) {
   if (state.holdsOpen > 0) --state.holdsOpen;
   sigset_t released;
   sigemptyset(&released);
+  bool any = false;
   for (size_t i = 0; i < kHeldSignals.size(); ++i) {
-    if ((heldBefore & (1 << i)) == 0) sigaddset(&released, kHeldSignals[i]);
+    if ((heldBefore & (1 << i)) != 0) continue;
+    sigaddset(&released, kHeldSignals[i]);
+    any = true;
   }
-  pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
+  // An inner hold found them all held: the outer one lets them go.
+  if (any) pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 int endingHoldsOpen() {
