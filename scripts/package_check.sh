@@ -13,6 +13,8 @@
 #       Recommends, an editor) and what tries it ("try-package"), runs zentab --version,
 #       man -w zentab, and zentab --demo in tmux up to the demo's list, a reply and an edit in
 #       the system's editor; then purges the package and fails if any of its files is left
+#   bash scripts/package_check.sh roots SUITE
+#       both, each in a fresh SUITE root of scripts/fresh_root.sh (bookworm, trixie)
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "$0")" && pwd)
@@ -128,8 +130,27 @@ install() {
   step "purged, nothing left"
 }
 
+# Both parts, each in a fresh root of scripts/fresh_root.sh: the packages travel out of the
+# first as a tar stream on its standard output and into the second on its standard input.
+roots() {
+  local suite=$1 packages
+  [[ -f $here/fresh_root.sh ]] || { echo "package_check.sh: roots needs scripts/fresh_root.sh" >&2; exit 2; }
+  packages=$(mktemp -d)
+  # shellcheck disable=SC2016
+  bash "$here/fresh_root.sh" --suite "$suite" bash -c \
+    'bash scripts/package_check.sh build /tmp/packages >&2 && tar -C /tmp/packages -c .' \
+    >"$packages/packages.tar"
+  tar -tf "$packages/packages.tar" | grep 'zentab_.*\.deb$' >/dev/null
+  # shellcheck disable=SC2016
+  bash "$here/fresh_root.sh" --suite "$suite" bash -c \
+    'mkdir /tmp/packages && tar -C /tmp/packages -x && bash scripts/package_check.sh install /tmp/packages/zentab_*_*.deb' \
+    <"$packages/packages.tar"
+  rm -rf "$packages"
+}
+
 case ${1:-} in
   build) build "${2:?usage: package_check.sh build OUT}" ;;
   install) install "${2:?usage: package_check.sh install DEB}" ;;
-  *) echo "usage: package_check.sh build OUT | install DEB" >&2; exit 2 ;;
+  roots) roots "${2:?usage: package_check.sh roots SUITE}" ;;
+  *) echo "usage: package_check.sh build OUT | install DEB | roots SUITE" >&2; exit 2 ;;
 esac
