@@ -101,7 +101,12 @@ long PtySession::readSome(int timeoutMs) {
   ssize_t got = read(master_, buffer, sizeof buffer);
   if (got <= 0) return -1;  // EIO once the program has closed the terminal
   lastReadNs_ = steadyNs();
+  const std::size_t before = output_.size();
   output_.append(buffer, static_cast<std::size_t>(got));
+  // A terminal answers a request for the cursor's position at once; ZENTAB asks it at start,
+  // after writing an ambiguous-width character at line 2, column 1. The answer is a narrow
+  // terminal's: the cursor one column on.
+  if (output_.find("\x1b[6n", before < 3 ? 0 : before - 3) != std::string::npos) send("\x1b[2;2R");
   return got;
 }
 

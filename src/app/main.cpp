@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/check_configuration.h"
+#include "app/check_terminal.h"
 #include "app/demo_copy.h"
 #include "app/locale_choice.h"
 #include "app/main_flow.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     case ProgramOptions::Action::Run:
     case ProgramOptions::Action::Demo:
     case ProgramOptions::Action::CheckConfig:
+    case ProgramOptions::Action::CheckTerminal:
       break;
   }
   for (const std::string& directory : options.directories) {
@@ -137,6 +139,10 @@ int main(int argc, char** argv) {
   }
   Environment environment = Environment::fromProcess();
   LocaleChoice locale = chooseLocale(environment);
+  if (options.action == ProgramOptions::Action::CheckTerminal) {
+    int status = checkTerminal(environment, locale, std::cout);
+    return printed(std::cout, status);
+  }
   if (options.action == ProgramOptions::Action::CheckConfig) {
     int status = checkConfiguration(environment, locale, options.configFile, std::cout);
     return printed(std::cout, status);

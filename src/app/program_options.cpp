@@ -12,6 +12,7 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   };
   bool checkConfig = false;
   bool demo = false;
+  bool checkTerminal = false;
   bool help = false;
   bool version = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -32,6 +33,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
       if (i + 1 < arguments.size() && !arguments[i + 1].empty() && arguments[i + 1][0] != '-') {
         options.configFile = arguments[++i];
       }
+    } else if (word == "--check-terminal") {
+      checkTerminal = true;
     } else if (word.compare(0, 15, "--check-config=") == 0) {
       checkConfig = true;
       options.configFile = word.substr(15);
@@ -62,10 +65,16 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   } else if (demo && checkConfig) {
     options.action = ProgramOptions::Action::UsageError;
     options.error = "options --demo and --check-config do not go together";
+  } else if (checkTerminal && (demo || checkConfig)) {
+    options.action = ProgramOptions::Action::UsageError;
+    options.error = std::string("options ") + (demo ? "--demo" : "--check-config") +
+                    " and --check-terminal do not go together";
   } else if (demo) {
     options.action = ProgramOptions::Action::Demo;
   } else if (checkConfig) {
     options.action = ProgramOptions::Action::CheckConfig;
+  } else if (checkTerminal) {
+    options.action = ProgramOptions::Action::CheckTerminal;
   }
   return options;
 }
@@ -74,6 +83,7 @@ std::string usageText() {
   return "Usage: zentab [-C DIR]\n"
          "       zentab --demo [DIR]\n"
          "       zentab [-C DIR] --check-config [FILE]\n"
+         "       zentab --check-terminal\n"
          "       zentab --help | --version\n"
          "\n"
          "ZENTAB looks after the replies written offline for a bulletin-board system:\n"
@@ -89,6 +99,9 @@ std::string usageText() {
          "                          and start there\n"
          "  --check-config [FILE]   check ZENTAB2.CFG (or FILE): what ZENTAB reads from\n"
          "                          it, and the errors and warnings; needs no terminal\n"
+         "  --check-terminal        ask the terminal how wide it draws the East Asian\n"
+         "                          ambiguous characters, as the screens do, and show\n"
+         "                          what the screens will use and what changes it\n"
          "  -h, --help              print this text and exit\n"
          "  --version               print the version and exit\n"
          "\n"
@@ -118,11 +131,15 @@ std::string usageText() {
          "  TERM                    the terminal's type, as terminfo knows it\n"
          "  NO_COLOR                set and not empty: no colours\n"
          "  XDG_CACHE_HOME, HOME    where --demo lays its copy when no DIR is given\n"
+         "  ZENTAB_AMBIGUOUS_WIDTH  1 or 2: the columns the terminal gives the East Asian\n"
+         "                          ambiguous characters (box drawing, circled digits),\n"
+         "                          set instead of asking the terminal at start\n"
          "\n"
          "Exit status:\n"
-         "  0  a normal end; --check-config found nothing to report\n"
-         "  1  an error report, a start that could not be made, or --check-config\n"
-         "     found errors or warnings\n"
+         "  0  a normal end; --check-config found nothing to report;\n"
+         "     --check-terminal could ask the terminal\n"
+         "  1  an error report, a start that could not be made, --check-config\n"
+         "     found errors or warnings, or --check-terminal found no terminal to ask\n"
          "  2  a wrong command line\n"
          "\n"
          "man zentab has the keys, the configuration file and the error numbers.\n";

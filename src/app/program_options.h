@@ -9,7 +9,7 @@
 namespace zentab {
 
 struct ProgramOptions {
-  enum class Action { Run, Demo, Help, Version, CheckConfig, UsageError };
+  enum class Action { Run, Demo, Help, Version, CheckConfig, CheckTerminal, UsageError };
   Action action = Action::Run;
   // Each -C in turn, as make and git do: a relative one starts from the one before.
   std::vector<std::string> directories;

@@ -60,6 +60,18 @@ std::unique_ptr<CellWriter> CellWriter::make(bool colours) {
   return std::unique_ptr<CellWriter>(new CellWriter(colours, move, reset));
 }
 
+std::unique_ptr<CellWriter> CellWriter::makeForOverlay(bool colours) {
+  Bytes move = text("cup");
+  if (move.empty()) return nullptr;
+  return std::unique_ptr<CellWriter>(new CellWriter(colours, move, text("sgr0")));
+}
+
+void CellWriter::put(Bytes& out, int line, int column, const ShownCell& cell) {
+  moveTo(out, line, column);
+  setLook(out, cell);
+  put(out, cell.glyph);
+}
+
 CellWriter::CellWriter(bool colours, Bytes move, Bytes reset)
     : colours_(colours), move_(std::move(move)), reset_(std::move(reset)) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -67,14 +79,15 @@ CellWriter::CellWriter(bool colours, Bytes move, Bytes reset)
   reverse_ = text("rev");
   blink_ = text("blink");
   bold_ = text("bold");
-  if (colours_) {
-    Bytes setForeground = text("setaf");
+  Bytes setForeground = text("setaf");
+  Bytes setBackground = text("setab");
+  if (colours_ && !setForeground.empty() && !setBackground.empty()) {
     for (short colour = 0; colour < 8; ++colour) {
       // Bright where the terminal has them, as the colour pairs are set up.
       int shown = colour != COLOR_BLACK && COLORS >= 16 ? colour + 8 : colour;
       foreground_[static_cast<size_t>(colour)] = unpadded(tiparm(setForeground.c_str(), shown));
     }
-    background_ = unpadded(tiparm(text("setab").c_str(), COLOR_BLACK));
+    background_ = unpadded(tiparm(setBackground.c_str(), COLOR_BLACK));
   }
 }
 

@@ -18,9 +18,14 @@ class CellWriter {
   // the entry lacks cursor addressing, attribute reset or the colours, or would scroll when
   // the bottom right cell is written.
   static std::unique_ptr<CellWriter> make(bool colours);
+  // Where make() gives none: one that only writes single glyphs over what ncurses painted,
+  // with what the entry has (cup, which every usable entry has, and whatever else it offers).
+  static std::unique_ptr<CellWriter> makeForOverlay(bool colours);
 
   // Appends what turns `before` into `next` on terminal line `line` (from 0).
   void changeRow(Bytes& out, int line, const ShownRow& before, const ShownRow& next);
+  // Appends the glyph of `cell` at `line`, `column` (from 0) in its look.
+  void put(Bytes& out, int line, int column, const ShownCell& cell);
   // Appends the attribute reset (ncurses expects the terminal in plain text between updates)
   // and the cursor's move to `line`, `column` (from 0).
   void finish(Bytes& out, int line, int column);

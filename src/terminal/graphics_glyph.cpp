@@ -40,16 +40,18 @@ Arms armsOf(const ScreenModel& screen, int x0, int y0) {
   return arms;
 }
 
+// Indexed by left | right << 1 | up << 2 | down << 3.
+constexpr std::array<wchar_t, 16> kLineGlyphs = {
+    L' ',      L'\u2574', L'\u2576', L'\u2500',  // -, left, right, left+right
+    L'\u2575', L'\u2518', L'\u2514', L'\u2534',  // up, ┘, └, ┴
+    L'\u2577', L'\u2510', L'\u250C', L'\u252C',  // down, ┐, ┌, ┬
+    L'\u2502', L'\u2524', L'\u251C', L'\u253C',  // │, ┤, ├, ┼
+};
+
 wchar_t lineGlyph(const Arms& arms) {
-  // Indexed by left | right << 1 | up << 2 | down << 3.
-  static constexpr std::array<wchar_t, 16> kGlyphs = {
-      L' ',      L'\u2574', L'\u2576', L'\u2500',  // -, left, right, left+right
-      L'\u2575', L'\u2518', L'\u2514', L'\u2534',  // up, ┘, └, ┴
-      L'\u2577', L'\u2510', L'\u250C', L'\u252C',  // down, ┐, ┌, ┬
-      L'\u2502', L'\u2524', L'\u251C', L'\u253C',  // │, ┤, ├, ┼
-  };
-  int index = (arms.left ? 1 : 0) | (arms.right ? 2 : 0) | (arms.up ? 4 : 0) | (arms.down ? 8 : 0);
-  return kGlyphs[static_cast<size_t>(index)];
+  int index = (arms.left ? kLeftArm : 0) | (arms.right ? kRightArm : 0) | (arms.up ? kUpArm : 0) |
+              (arms.down ? kDownArm : 0);
+  return kLineGlyphs[static_cast<size_t>(index)];
 }
 
 // Braille dots of a 2x4 grid, each dot standing for 4x4 pixels.
@@ -84,6 +86,21 @@ bool anyLit(const ScreenModel& screen, int x0, int y0) {
 }
 
 }  // namespace
+
+int lineArms(wchar_t glyph) {
+  for (size_t arms = 1; arms < kLineGlyphs.size(); ++arms) {
+    if (kLineGlyphs[arms] == glyph) return static_cast<int>(arms);
+  }
+  return -1;
+}
+
+wchar_t lineGlyphOf(int arms) {
+  return kLineGlyphs[static_cast<size_t>(arms & 15)];
+}
+
+wchar_t graphicsDots(const ScreenModel& screen, int row, int column) {
+  return dotGlyph(screen, (column - 1) * kCellWidth, (row - 1) * kCellHeight);
+}
 
 GraphicsGlyph graphicsGlyph(const ScreenModel& screen, int row, int column) {
   int x0 = (column - 1) * kCellWidth;

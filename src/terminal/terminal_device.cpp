@@ -34,7 +34,7 @@ LocalMs steadyMs() {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice() = default;
+TerminalDevice::TerminalDevice(TerminalChoices choices) : choices_(choices) {}
 
 TerminalDevice::~TerminalDevice() {
   stop();
@@ -45,7 +45,7 @@ void TerminalDevice::start() {
   // Wide characters in and out need the user's locale, before ncurses starts.
   std::setlocale(LC_ALL, "");
   shownScreen_ = std::make_unique<ShownScreen>();
-  screen_ = TerminalScreen::open();
+  screen_ = TerminalScreen::open(choices_);
   if (!screen_) {
     // Nothing can be shown or read, and the first key wait will end the program: say why.
     const char* type = std::getenv("TERM");
@@ -56,6 +56,7 @@ void TerminalDevice::start() {
   }
   beeper_ = openBeeper();
   started_ = true;
+  ambiguousWidth_ = 0;
   suspended_ = false;
   repaint_ = true;
   inputEnded_ = false;
@@ -91,6 +92,11 @@ void TerminalDevice::show(const ScreenModel& screen) {
   if (!repaint_ && &screen == shownModel_ && screen.generation() == shownGeneration_ &&
       screen.cursorRow() == shownCursorRow_ && screen.cursorColumn() == shownCursorColumn_) {
     return;
+  }
+  if (ambiguousWidth_ == 0) {
+    // The first screen waits for the terminal's answer, which has come during the start-up.
+    ambiguousWidth_ = screen_ ? screen_->ambiguousWidth() : 1;
+    shownScreen_->setAmbiguousWide(ambiguousWidth_ == 2);
   }
   shownScreen_->update(screen, rows_);
   if (screen_) screen_->paint(rows_, screen.cursorRow(), screen.cursorColumn(), repaint_);

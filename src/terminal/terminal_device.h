@@ -9,6 +9,7 @@
 #include "console/device.h"
 #include "terminal/beeper.h"
 #include "terminal/shown_screen.h"
+#include "terminal/terminal_choices.h"
 
 namespace zentab {
 
@@ -16,7 +17,7 @@ class TerminalScreen;
 
 class TerminalDevice : public Device {
  public:
-  TerminalDevice();
+  explicit TerminalDevice(TerminalChoices choices = TerminalChoices::fromEnvironment());
   // Gives the terminal back if stop() has not (an exception on its way out of main).
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
@@ -37,11 +38,16 @@ class TerminalDevice : public Device {
   void beep() override;
   bool interactive() override;
   bool showsColours() override;
+  // The columns of an East Asian ambiguous character on this terminal, once it is known (the
+  // first show() finds out); 0 before.
+  int ambiguousWidth() const { return ambiguousWidth_; }
 
  private:
   // Without a terminal: the last screen as plain lines, so that it is not lost.
   void printPlain() const;
 
+  TerminalChoices choices_;
+  int ambiguousWidth_ = 0;
   std::unique_ptr<ShownScreen> shownScreen_;
   std::unique_ptr<TerminalScreen> screen_;  // null without a terminal
   std::unique_ptr<Beeper> beeper_;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "terminal/cell_writer.h"
 #include "terminal/key_sequences.h"
 #include "terminal/terminal_colours.h"
+#include "terminal/width_probe.h"
 
 namespace zentab {
 namespace {
@@ -28,6 +31,24 @@ constexpr int kLeastRows = kRows - 1;
 constexpr const char* kNotice = "Please enlarge the window to 80x24";
 // How long the rest of a sequence cut short by a read may take: ESC alone answers after it.
 constexpr int kEscapeDelayMs = 25;
+// How long the answer to the width probe may take; without one the terminal counts as narrow.
+constexpr int kProbeMs = 200;
+// What ncurses is told stands in a cell whose glyph the terminal draws two columns wide though
+// wcwidth counts one: a blank that is two columns for it too, written over at once.
+constexpr wchar_t kWidePlaceholder = L'\u3000';
+
+std::int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A glyph the terminal draws over two cells though ncurses would count it one column.
+bool stretched(const ShownRow& row, int column) {
+  auto index = static_cast<size_t>(column);
+  return row[index].glyph != L'\0' && column + 1 < kColumns && row[index + 1].glyph == L'\0' &&
+         wcwidth(row[index].glyph) == 1;
+}
 
 // A capability string, or empty where the terminal lacks it.
 Bytes capability(const char* name) {
@@ -77,7 +98,7 @@ void setUpColours() {
   }
 }
 
-void setCell(int row, int column, const ShownCell& cell, bool colours) {
+void setCell(int row, int column, const ShownCell& cell, bool colours, wchar_t glyph) {
   short terminalColour = terminalColourOf(cell);
   attr_t attributes = A_NORMAL;
   if (!cell.graphics) {
@@ -87,7 +108,7 @@ void setCell(int row, int column, const ShownCell& cell, bool colours) {
     if (!colours && terminalColour != COLOR_WHITE) attributes |= A_BOLD;
   }
   short pair = colours ? static_cast<short>(terminalColour + 1) : 0;
-  wchar_t text[2] = {cell.glyph, L'\0'};
+  wchar_t text[2] = {glyph, L'\0'};
   cchar_t character;
   setcchar(&character, text, attributes, pair, nullptr);
   // The bottom right cell reports an error (the cursor cannot move on) but is written.
@@ -96,7 +117,7 @@ void setCell(int row, int column, const ShownCell& cell, bool colours) {
 
 }  // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::open() {
+std::unique_ptr<TerminalScreen> TerminalScreen::open(const TerminalChoices& choices) {
   process_signals::install();
   // Exported LINES and COLUMNS would fix the size for good, even across changes of the
   // window's size; the window's real size is the one to follow. (The program's Environment was
@@ -116,10 +137,11 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open() {
     process_signals::uninstall();
     return nullptr;
   }
-  return std::unique_ptr<TerminalScreen>(new TerminalScreen(terminal));
+  return std::unique_ptr<TerminalScreen>(new TerminalScreen(terminal, choices));
 }
 
-TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
+TerminalScreen::TerminalScreen(::screen* terminal, const TerminalChoices& choices)
+    : terminal_(terminal), choices_(choices), ambiguousWidth_(choices.ambiguousWidth) {
   // ncurses has no switch for staying on the normal screen: it has queued the switch to the
   // alternate one, so that goes out first, then the way back; with both strings emptied no
   // later refresh, suspend or end sends them again.
@@ -155,6 +177,7 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   colours_ = coloursWanted();
   if (colours_) setUpColours();
   writer_ = CellWriter::make(colours_);
+  if (!writer_) overlay_ = CellWriter::makeForOverlay(colours_);
   for (ShownRow& row : painted_) row.fill(ShownCell{});
   // Until the first return from endwin, ncurses flushes its output at every cursor move (a
   // page turn left in 32 writes); one round trip makes each update a single write.
@@ -163,6 +186,36 @@ TerminalScreen::TerminalScreen(::screen* terminal) : terminal_(terminal) {
   clearok(curscr, TRUE);
   publishResetText();
   setInputModes(true);
+  if (ambiguousWidth_ == 0) askWidth();
+}
+
+void TerminalScreen::askWidth() {
+  // The probe character at the start of the second line (the first repaint clears it): the
+  // answer's line is never 1, so it cannot read as a key such as Shift+F3 (ESC [ 1 ; 2 R).
+  Bytes character = widthProbeCharacter();
+  Bytes move = capability("cup");
+  if (character.empty() || move.empty() || LINES < 2 || isatty(STDIN_FILENO) == 0) {
+    ambiguousWidth_ = 1;
+    return;
+  }
+  writeOut(Bytes(tiparm(move.c_str(), 1, 0)) + character + "\x1b[6n");
+  probeDeadline_ = steadyMs() + kProbeMs;
+  probing_ = true;
+  writtenLine_ = -1;
+}
+
+int TerminalScreen::ambiguousWidth() {
+  while (probing_) {
+    std::int64_t left = probeDeadline_ - steadyMs();
+    if (left <= 0) break;
+    short events = 0;
+    int ready = pollInput(static_cast<int>(left), events);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (events & POLLIN) == 0 || !readOnce()) break;
+  }
+  probing_ = false;
+  if (ambiguousWidth_ == 0) ambiguousWidth_ = 1;  // no answer: as wcwidth counts
+  return ambiguousWidth_;
 }
 
 void TerminalScreen::setInputModes(bool on) const {
@@ -227,8 +280,35 @@ void TerminalScreen::paintRow(int row) {
   const ShownRow& cells = painted_[static_cast<size_t>(row - 1)];
   for (int column = 0; column < kColumns; ++column) {
     const ShownCell& cell = cells[static_cast<size_t>(column)];
-    if (cell.glyph != L'\0') setCell(line, column, cell, colours_);
+    if (cell.glyph != L'\0') setCell(line, column, cell, colours_, glyphForNcurses(cells, column));
   }
+}
+
+wchar_t TerminalScreen::glyphForNcurses(const ShownRow& row, int column) const {
+  return stretched(row, column) ? kWidePlaceholder : row[static_cast<size_t>(column)].glyph;
+}
+
+void TerminalScreen::overlayStretched(const std::array<bool, kRows>& rows) {
+  if (ambiguousWidth_ != 2) return;
+  CellWriter* writer = writer_ ? writer_.get() : overlay_.get();
+  if (writer == nullptr) return;
+  Bytes out;
+  for (int row = firstRow(); row <= kRows; ++row) {
+    if (!rows[static_cast<size_t>(row - 1)]) continue;
+    const ShownRow& cells = painted_[static_cast<size_t>(row - 1)];
+    int line = row - firstRow();
+    for (int column = 0; column < kColumns; ++column) {
+      // Where the last cell would make the screen scroll, the placeholder stays.
+      if (!stretched(cells, column) || (line == LINES - 1 && column + 2 == kColumns && !writer_)) {
+        continue;
+      }
+      writer->put(out, line, column, cells[static_cast<size_t>(column)]);
+    }
+  }
+  if (out.empty()) return;
+  writer->finish(out, std::clamp(cursorRow_, firstRow(), kRows) - firstRow(),
+                 std::clamp(cursorColumn_, 1, kColumns) - 1);
+  writeOut(out);
 }
 
 // Only the cells that differ, so ncurses compares and converts less. A changed right half
@@ -241,7 +321,7 @@ void TerminalScreen::paintChanges(int row, const ShownRow& before, const ShownRo
     if (next[index] == before[index]) continue;
     int from = next[index].glyph == L'\0' && column > 0 ? column - 1 : column;
     if (from <= written) continue;
-    setCell(line, from, next[static_cast<size_t>(from)], colours_);
+    setCell(line, from, next[static_cast<size_t>(from)], colours_, glyphForNcurses(next, from));
     written = from;
   }
 }
@@ -262,6 +342,9 @@ void TerminalScreen::repaintAll() {
   for (int row = 1; row <= kRows; ++row) paintRow(row);
   placeCursor();
   wrefresh(stdscr);
+  std::array<bool, kRows> all;
+  all.fill(true);
+  overlayStretched(all);
   writtenLine_ = -1;
 }
 
@@ -279,15 +362,19 @@ void TerminalScreen::paint(const ShownRows& rows, int cursorRow, int cursorColum
     writeChanges(rows);
     return;
   }
+  std::array<bool, kRows> changed{};
   for (int row = 1; row <= kRows; ++row) {
     const ShownRow& next = rows[static_cast<size_t>(row - 1)];
     ShownRow& before = painted_[static_cast<size_t>(row - 1)];
     if (next == before) continue;
     if (row >= firstRow()) paintChanges(row, before, next);
     before = next;
+    changed[static_cast<size_t>(row - 1)] = true;
   }
   placeCursor();
   wrefresh(stdscr);
+  // ncurses may have written any cell of a row it touched, placeholders included.
+  overlayStretched(changed);
 }
 
 void TerminalScreen::writeChanges(const ShownRows& rows) {
@@ -415,7 +502,12 @@ void TerminalScreen::deliver(const std::vector<DecodedInput>& decoded) {
       case DecodedInput::Kind::Mouse:
         break;
       case DecodedInput::Kind::CursorReport:
-        break;  // no question was asked: a late or stray answer
+        // The answer to the width probe; any other (late, or not ours) is dropped.
+        if (probing_) {
+          ambiguousWidth_ = widthFromAnswer(1, input.column);
+          probing_ = false;
+        }
+        break;
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cwchar>
 #include <deque>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "console/input_event.h"
 #include "terminal/input_decoder.h"
 #include "terminal/shown_screen.h"
+#include "terminal/terminal_choices.h"
 #include "terminal/terminal_keys.h"
 
 struct screen;  // ncurses' SCREEN
@@ -27,7 +29,9 @@ class TerminalScreen {
  public:
   // Takes the terminal; nullptr when ncurses does not know the terminal type or the terminal
   // cannot place the cursor.
-  static std::unique_ptr<TerminalScreen> open();
+  // Where the choices leave the width of the ambiguous characters open, the terminal is asked
+  // (see ambiguousWidth()).
+  static std::unique_ptr<TerminalScreen> open(const TerminalChoices& choices);
   // Gives the terminal back in the modes it had, the last screen still visible and the
   // cursor on a fresh line below it.
   ~TerminalScreen();
@@ -47,6 +51,10 @@ class TerminalScreen {
   bool showsNotice() const { return noticeShown_; }
   // False where the terminal has no colours or NO_COLOR asks for none.
   bool colours() const { return colours_; }
+  // How many columns the terminal gives an East Asian ambiguous character: the choice, else
+  // its answer to the probe sent at the start, waited for here (200 ms from the start at
+  // most: no answer counts as 1). Keys that come meanwhile are kept.
+  int ambiguousWidth();
 
   // The next key or mouse event already read (no system call); none when there is none.
   InputEvent takeInput();
@@ -61,7 +69,13 @@ class TerminalScreen {
   void dropTypedInput();
 
  private:
-  explicit TerminalScreen(::screen* terminal);
+  TerminalScreen(::screen* terminal, const TerminalChoices& choices);
+  void askWidth();
+  // The glyph ncurses is given for a cell: a wide placeholder where the terminal takes two
+  // columns for a glyph that ncurses would count as one.
+  wchar_t glyphForNcurses(const ShownRow& row, int column) const;
+  // After ncurses has painted: the real glyphs over the placeholders of those rows.
+  void overlayStretched(const std::array<bool, ScreenModel::kRows>& rows);
   bool fits() const;
   // The first model row shown on the terminal's top row.
   int firstRow() const;
@@ -89,14 +103,19 @@ class TerminalScreen {
   void setInputModes(bool on) const;
 
   ::screen* terminal_;
+  TerminalChoices choices_;
+  int ambiguousWidth_ = 0;  // 0 until known
+  bool probing_ = false;
+  std::int64_t probeDeadline_ = 0;  // steady clock, ms
   KeyTranslator keys_;
   std::optional<InputDecoder> decoder_;  // made once keypad mode has the keys
   std::deque<InputEvent> input_;
   sigset_t pollMask_{};  // the thread's mask with the window's size signal let through
   bool sizeSignalWasBlocked_ = false;
   ShownRows painted_{};
-  std::unique_ptr<CellWriter> writer_;  // null: ncurses writes the changes too
-  int writtenLine_ = -1;                // where the last update left the cursor
+  std::unique_ptr<CellWriter> writer_;   // null: ncurses writes the changes too
+  std::unique_ptr<CellWriter> overlay_;  // without writer_: for the glyphs over placeholders
+  int writtenLine_ = -1;                 // where the last update left the cursor
   int writtenColumn_ = -1;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -18,6 +18,7 @@ TEST(ProgramOptions, Actions) {
       {{"-h"}, Action::Help},
       {{"--version"}, Action::Version},
       {{"--check-config"}, Action::CheckConfig},
+      {{"--check-terminal"}, Action::CheckTerminal},
       // Help and the version act wherever they stand, whatever else the line holds; help
       // wins over the version.
       {{"--check-config", "--help"}, Action::Help},
@@ -57,6 +58,9 @@ TEST(ProgramOptions, WrongCommandLinesSayWhat) {
       {{"--demo="}, "option --demo= needs a directory"},
       {{"--demo", "d", "e"}, "unexpected argument 'e'"},
       {{"--demo", "--check-config"}, "options --demo and --check-config do not go together"},
+      {{"--check-terminal", "--check-config"},
+       "options --check-config and --check-terminal do not go together"},
+      {{"--demo", "--check-terminal"}, "options --demo and --check-terminal do not go together"},
   };
   for (const Case& c : cases) {
     ProgramOptions options = parseProgramOptions(c.words);

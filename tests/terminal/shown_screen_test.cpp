@@ -33,15 +33,16 @@ TEST_F(ShownScreenTest, DoubleByteCharactersTakeExactlyTwoColumns) {
   ScreenModel screen;
   screen.setColor(14);
   // Kanji are two columns wide already; box drawing and circled digits are one column for
-  // the terminal and get a blank in their second column.
+  // the terminal and get a blank in their second column (a line, its line).
   screen.write(sjis("漢─①ア"));
   ShownScreen shown;
   ShownRow row = shown.row(screen, 1);
-  EXPECT_EQ(glyphs(row, 1, 8), L"漢─ ① ア");
+  EXPECT_EQ(glyphs(row, 1, 8), L"漢──① ア");
   EXPECT_EQ(row[1].glyph, L'\0');
-  EXPECT_EQ(row[3].glyph, L' ');
+  EXPECT_EQ(row[5].glyph, L' ');
   // The filling blank has the character's colour, so reverse video covers both columns.
   EXPECT_EQ(row[3].colour, 14);
+  EXPECT_EQ(row[5].colour, 14);
   EXPECT_EQ(row[7].colour, 14);
   EXPECT_EQ(row[8].glyph, L' ');
   EXPECT_EQ(row[8].colour, 7);
@@ -82,6 +83,81 @@ TEST_F(ShownScreenTest, GraphicsShowThroughBlankCellsOnly) {
   EXPECT_EQ(top[3].colour, 15);
   EXPECT_EQ(glyphs(shown.row(screen, 2), 1, 13), L"│      TITLE ");
   EXPECT_EQ(shown.row(screen, 2)[79].glyph, L'│');
+}
+
+// A CP932 line character that the terminal draws one column wide fills its second column with
+// its own horizontal stroke, where it has one to the right; verticals keep their place, so
+// that a box's sides stand under its corners and a table stays a table.
+TEST_F(ShownScreenTest, BoxLinesFillBothColumnsOnANarrowTerminal) {
+  struct Case {
+    const char* cp932;
+    const wchar_t* shown;
+  };
+  for (Case c : {
+           Case{"┌──┬──┐", L"┌─────┬─────┐ "},
+           {"│  │  │", L"│   │   │ "},
+           {"├──┼──┤", L"├─────┼─────┤ "},
+           {"└──┴──┘", L"└─────┴─────┘ "},
+           {"┏━┳━┓", L"┏━━━┳━━━┓ "},
+           {"┃┣╋┫", L"┃ ┣━╋━┫ "},
+           {"┠┯┨┝┰┥┷┸┿╂", L"┠─┯━┨ ┝━┰─┥ ┷━┸─┿━╂─"},
+           {"――∥", L"――――∥ "},  // the horizontal bar lengthens too; ∥ is a vertical
+           {"○①", L"○ ① "},     // other ambiguous characters get a blank
+       }) {
+    ScreenModel screen;
+    screen.write(sjis(c.cp932));
+    ShownScreen shown;
+    std::wstring want = c.shown;
+    std::wstring got = glyphs(shown.row(screen, 1)).substr(0, want.size());
+    EXPECT_EQ(got, want) << c.cp932;
+  }
+}
+
+// On a terminal that draws the ambiguous characters two columns wide, such a character fills
+// its two columns itself, and every cell that stands alone is narrow everywhere: the grid
+// holds as it does with kanji.
+TEST_F(ShownScreenTest, AmbiguousCharactersOnAWideTerminal) {
+  ScreenModel screen;
+  screen.write(sjis("○─┌漢①") + "|\x80\x1a\x03|" + sjis("ｱ"));
+  ShownScreen shown;
+  shown.setAmbiguousWide(true);
+  ShownRow row = shown.row(screen, 1);
+  for (int column : {0, 2, 4, 6, 8}) {
+    EXPECT_NE(row[static_cast<size_t>(column)].glyph, L'\0') << column;
+    EXPECT_EQ(row[static_cast<size_t>(column) + 1].glyph, L'\0') << column;
+  }
+  // The replacement and the machine's ambiguous control glyphs (→, ♥) are one cell each.
+  EXPECT_EQ(glyphs(row, 1, 16), L"○─┌漢①|?\uFFEB?|ｱ");
+  shown.setAmbiguousWide(false);
+  EXPECT_EQ(glyphs(shown.row(screen, 1), 1, 10), L"○ ──┌─漢① ");
+}
+
+// The graphics' lines are ambiguous too: on a wide terminal two cells share one line
+// character, so the header's frame keeps its grid (its sides half a column inwards), and a
+// cell without a partner shows its pixels as braille dots.
+TEST_F(ShownScreenTest, GraphicsLinesGoInPairsOnAWideTerminal) {
+  ScreenModel screen;
+  screen.drawBox(0, 8, 639, 40, 2);
+  screen.locate(2, 8);
+  screen.write("TITLE");
+  ShownScreen shown;
+  shown.setAmbiguousWide(true);
+  std::wstring line(38, L'─');
+  EXPECT_EQ(glyphs(shown.row(screen, 1)), L"┌" + line + L"┐");
+  EXPECT_EQ(glyphs(shown.row(screen, 2)), L"│     TITLE" + std::wstring(66, L' ') + L"│");
+  EXPECT_EQ(glyphs(shown.row(screen, 3)), L"└" + line + L"┘");
+  ShownRow side = shown.row(screen, 2);
+  EXPECT_TRUE(side[0].graphics && side[1].graphics && side[1].glyph == L'\0');
+  EXPECT_TRUE(side[78].graphics && side[79].graphics && side[79].glyph == L'\0');
+  EXPECT_EQ(side[79].colour, 2);
+
+  // A vertical line in column 3 between text in columns 2 and 4 has no partner.
+  ScreenModel boxed;
+  boxed.drawBox(20, 0, 20, 399, 7);
+  boxed.locate(2, 2);
+  boxed.write("a b");
+  ShownRow row = shown.row(boxed, 2);
+  EXPECT_EQ(glyphs(row, 2, 4), L"a\u28B8b");
 }
 
 TEST(ShownScreenInPlainLocale, FallsBackToAscii) {

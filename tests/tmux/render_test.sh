@@ -22,9 +22,9 @@ check_row() {
 check_row 1 "┌${line}┐"
 check_row 2 "│      key_echo$(printf '%*s' 64 '')│"
 check_row 3 "└${line}┘"
-# Kanji, half-width katakana, box drawing and circled digit padded to two columns, the byte
-# 0x80 as a replacement, the control byte 0x01 as its glyph.
-check_row 4 "漢字ｱｲｳ─ ① �☺|"
+# Kanji, half-width katakana, box drawing filling its two columns with its line, a circled
+# digit padded to two, the byte 0x80 as a replacement, the control byte 0x01 as its glyph.
+check_row 4 "漢字ｱｲｳ──① �☺|"
 check_row 25 "$(printf '=%.0s' {1..79})#"
 
 for cell in "1 1" "1 40" "1 80" "2 1" "2 80" "3 1" "3 80"; do
@@ -45,7 +45,7 @@ tmux -S "$TT_SOCKET" resize-window -t tt -x 100 -y 30
 tt_wait 5 "the screen after growing" tt_screen_has "press keys; q ends"
 tt_screen_has "enlarge" && fail "the notice stays after the window grew"
 check_row 1 "┌${line}┐"
-check_row 4 "漢字ｱｲｳ─ ① �☺|"
+check_row 4 "漢字ｱｲｳ──① �☺|"
 
 # Keys still arrive, and the end leaves the screen in place with the prompt below it.
 tt_keys x

@@ -1,0 +1,21 @@
+#include "terminal/terminal_choices.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zentab {
+
+TerminalChoices TerminalChoices::from(const char* ambiguousWidth) {
+  TerminalChoices choices;
+  if (ambiguousWidth != nullptr && std::strcmp(ambiguousWidth, "1") == 0)
+    choices.ambiguousWidth = 1;
+  if (ambiguousWidth != nullptr && std::strcmp(ambiguousWidth, "2") == 0)
+    choices.ambiguousWidth = 2;
+  return choices;
+}
+
+TerminalChoices TerminalChoices::fromEnvironment() {
+  return from(std::getenv("ZENTAB_AMBIGUOUS_WIDTH"));
+}
+
+}  // namespace zentab
