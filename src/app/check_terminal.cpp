@@ -51,6 +51,10 @@ int checkTerminal(Environment& environment, const LocaleChoice& locale, std::ost
     out << "  the screens draw them " << columns(used)
         << " wide; ZENTAB_AMBIGUOUS_WIDTH=1 or 2 sets it without asking\n";
   }
+  out << "Mouse: "
+      << (choices.mouse ? "on, where the terminal reports it (ZENTAB_MOUSE=0 turns it off;"
+                          " hold Shift to select text)\n"
+                        : "off (ZENTAB_MOUSE=0)\n");
   return answer.problem.empty() ? 0 : 1;
 }
 

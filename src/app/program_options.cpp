@@ -134,6 +134,8 @@ std::string usageText() {
          "  ZENTAB_AMBIGUOUS_WIDTH  1 or 2: the columns the terminal gives the East Asian\n"
          "                          ambiguous characters (box drawing, circled digits),\n"
          "                          set instead of asking the terminal at start\n"
+         "  ZENTAB_MOUSE            0: no mouse (the terminal's own selection then works\n"
+         "                          without Shift)\n"
          "\n"
          "Exit status:\n"
          "  0  a normal end; --check-config found nothing to report;\n"

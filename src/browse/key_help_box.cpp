@@ -54,7 +54,7 @@ class BoxWriter {
 
 }  // namespace
 
-Bytes showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines) {
+InputEvent showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines) {
   const ScreenModel before = console.screen();
   console.resetTextViewPort();
   BoxWriter box(console);
@@ -67,9 +67,12 @@ Bytes showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp
   box.line("", kTextColour);
   box.line("  " + sjis("何かキーを押すと閉じます"), kTitleColour);
   box.border("└", "┘");
-  Bytes key = waitForKey(console);
+  InputEvent closing = waitForKeyOrMouse(console);
+  while (closing.mouse && closing.mouse->kind != MouseEvent::Kind::Press) {
+    closing = waitForKeyOrMouse(console);
+  }
   console.restoreText(before);
-  return key;
+  return closing;
 }
 
 }  // namespace zentab

@@ -12,8 +12,9 @@ namespace zentab {
 inline constexpr std::size_t kHelpKeysWidth = 22;
 inline constexpr std::size_t kHelpMeaningWidth = 42;
 
-// Shows the box, waits for one key (the clock running) and puts the screen back as it was.
-// The key only closes the box; it is given back for lastKey.
-Bytes showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines);
+// Shows the box, waits for one key or click (the clock running; the wheel does not close it)
+// and puts the screen back as it was. The key only closes the box; it is given back for
+// lastKey.
+InputEvent showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines);
 
 }  // namespace zentab

@@ -35,7 +35,11 @@ ListAction listActionOf(const Bytes& key) {
 }
 
 void applyListKey(BrowseState& state, const FileList& files, const Bytes& key) {
-  switch (listActionOf(key)) {
+  applyListAction(state, files, listActionOf(key));
+}
+
+void applyListAction(BrowseState& state, const FileList& files, ListAction action) {
+  switch (action) {
     case ListAction::NextPage:
       if (state.page + 1 > state.lastListPage) {
         state.page = state.lastListPage;

@@ -8,7 +8,8 @@
 
 namespace zentab {
 
-enum class ListAction { Up, Down, NextPage, PreviousPage, Open, Rewrite, Quit, Help, None };
+// Point: the mouse moved the cursor to another row.
+enum class ListAction { Up, Down, NextPage, PreviousPage, Open, Rewrite, Quit, Help, Point, None };
 
 const std::vector<KeyBinding<ListAction>>& listKeyTable();
 ListAction listActionOf(const Bytes& key);
@@ -16,5 +17,6 @@ ListAction listActionOf(const Bytes& key);
 // Moves `page` and `row` for the cursor and page keys; every other key leaves them alone.
 // The left arrow turns forwards and the right arrow backwards, as on the original keyboard.
 void applyListKey(BrowseState& state, const FileList& files, const Bytes& key);
+void applyListAction(BrowseState& state, const FileList& files, ListAction action);
 
 }  // namespace zentab

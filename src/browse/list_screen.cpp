@@ -5,6 +5,7 @@
 #include "browse/key_help_box.h"
 #include "browse/list_entry.h"
 #include "browse/list_keys.h"
+#include "browse/mouse_actions.h"
 #include "browse/text_area.h"
 #include "console/screen_frame.h"
 
@@ -57,16 +58,25 @@ Step enterListScreen(Program& program) {
     state.savedPage = state.page;
     state.savedRow = state.row;
 
-    program.lastKey = waitForKey(console);
-    const Bytes& key = program.lastKey;
-    const ListAction action = listActionOf(key);
+    // A mouse event acts as the key of the same action would; lastKey keeps the last key.
+    const InputEvent input = waitForKeyOrMouse(console);
+    ListAction action = ListAction::None;
+    if (input.mouse) {
+      const ListPointing pointing = listActionOfMouse(state, program.files, *input.mouse);
+      action = pointing.action;
+      if (action == ListAction::Point) state.row = static_cast<std::int16_t>(pointing.row);
+    } else {
+      program.lastKey = input.key;
+      action = listActionOf(input.key);
+    }
     if (action == ListAction::Rewrite) return Step::UpExtRewrite;
     if (action == ListAction::Quit) return Step::AskQuit;
     if (action == ListAction::Help) {
-      program.lastKey = showKeyHelp(console, "一覧画面のキー", helpOf(listKeyTable()));
+      const InputEvent closing = showKeyHelp(console, "一覧画面のキー", helpOf(listKeyTable()));
+      if (!closing.mouse) program.lastKey = closing.key;
       continue;
     }
-    applyListKey(state, program.files, key);
+    applyListAction(state, program.files, action);
 
     drawRow(program, kListColour, state.savedPage, state.savedRow);
     if (state.page != state.savedPage) {

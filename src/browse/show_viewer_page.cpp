@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "browse/key_help_box.h"
 #include "browse/list_entry.h"
+#include "browse/mouse_actions.h"
 #include "browse/text_area.h"
 #include "browse/viewer.h"
 #include "browse/viewer_keys.h"
@@ -45,29 +46,37 @@ Step showViewerPage(Program& program) {
     console.printLine(sjis("（行数が多すぎるため、ここから先は表示できません）"));
   }
 
-  // Help and a search that finds nothing leave the page as it is and read the next key. The
-  // notice of a search that found nothing holds row 25 until that key only: then the row is
-  // as it was before the search asked, so that neither the next question's Esc nor the next
-  // status line brings the notice back.
+  // Help, a search that finds nothing and a mouse event without an action leave the page as
+  // it is and read the next key; the wheel turns pages as the page keys do. The notice of a
+  // search that found nothing holds row 25 until the next key only: then the row is as it was
+  // before the search asked, so that neither the next question's Esc nor the next status line
+  // brings the notice back.
   std::optional<std::array<Cell, ScreenModel::kColumns>> rowAfterNotice;
   for (;;) {
-    program.lastKey = waitForKey(console);
+    const InputEvent input = waitForKeyOrMouse(console);
+    ViewerAction action = ViewerAction::None;
+    if (input.mouse) {
+      action = viewerActionOfMouse(*input.mouse);
+      if (action == ViewerAction::None) continue;
+    } else {
+      program.lastKey = input.key;
+      action = viewerActionOf(input.key);
+    }
     if (rowAfterNotice) {
       console.restoreRow(25, *rowAfterNotice);
       rowAfterNotice.reset();
     }
-    const ViewerAction action = viewerActionOf(program.lastKey);
     if (action == ViewerAction::Help) {
-      program.lastKey = showKeyHelp(console, "ビューアのキー", helpOf(viewerKeyTable()));
+      const InputEvent closing = showKeyHelp(console, "ビューアのキー", helpOf(viewerKeyTable()));
+      if (!closing.mouse) program.lastKey = closing.key;
     } else if (action == ViewerAction::Search || action == ViewerAction::SearchAgain) {
       const std::array<Cell, ScreenModel::kColumns> row = console.screen().cellRow(25);
       if (searchFromViewer(program, action == ViewerAction::Search)) return Step::ShowViewerPage;
       rowAfterNotice = row;
     } else {
-      break;
+      return applyViewerAction(program.state, program.files, action);
     }
   }
-  return applyViewerKey(program.state, program.files, program.lastKey);
 }
 
 }  // namespace zentab

@@ -52,7 +52,11 @@ ViewerAction viewerActionOf(const Bytes& key) {
 }
 
 Step applyViewerKey(BrowseState& state, const FileList& files, const Bytes& key) {
-  switch (viewerActionOf(key)) {
+  return applyViewerAction(state, files, viewerActionOf(key));
+}
+
+Step applyViewerAction(BrowseState& state, const FileList& files, ViewerAction action) {
+  switch (action) {
     case ViewerAction::PreviousFile:
       return previousFile(state);
     case ViewerAction::NextFile:

@@ -34,5 +34,6 @@ ViewerAction viewerActionOf(const Bytes& key);
 // on from the last file to the first. Help and search are the viewer's own business: here
 // they only show the page again.
 Step applyViewerKey(BrowseState& state, const FileList& files, const Bytes& key);
+Step applyViewerAction(BrowseState& state, const FileList& files, ViewerAction action);
 
 }  // namespace zentab

@@ -28,6 +28,17 @@ Bytes waitForKey(Console& console) {
   }
 }
 
+InputEvent waitForKeyOrMouse(Console& console) {
+  for (;;) {
+    console.setColor(6);
+    console.locate(2, 66);
+    console.print(console.timeText());
+    InputEvent input = console.readInput();
+    if (!input.none()) return input;
+    console.waitForInput();
+  }
+}
+
 void showStatusLine(Console& console, const StatusView& view) {
   console.locate(25, 1);
   console.setColor(6);

@@ -8,8 +8,11 @@
 namespace zentab {
 
 void showHeader(Console& console, const Bytes& title);
-// Waits for one key, keeping the clock of the header running; returns its key text.
+// Waits for one key, keeping the clock of the header running; returns its key text. Mouse
+// events meanwhile are dropped.
 Bytes waitForKey(Console& console);
+// The same wait for the screens that take the mouse too: one key or one mouse event.
+InputEvent waitForKeyOrMouse(Console& console);
 
 struct StatusView {
   int lastViewPage;  // -1 on the list screen

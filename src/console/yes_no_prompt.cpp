@@ -2,21 +2,54 @@
 #include "console/yes_no_prompt.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/keys.h"
 #include "console/screen_frame.h"
 
 namespace zentab {
 
+namespace {
+
+constexpr int kRow = 24;
+constexpr int kColumn = 5;
+
+// The answer a click at `column` of the question gives: on "y" or "[y]", on "n" or "[n]" in
+// the last parenthesis of the text shown. (Neither byte can be the second of a double-byte
+// character.)
+std::optional<bool> answerAt(const Bytes& shown, int column) {
+  size_t open = shown.rfind('(');
+  if (open == Bytes::npos) return std::nullopt;
+  size_t slash = shown.find('/', open);
+  size_t close = slash == Bytes::npos ? Bytes::npos : shown.find(')', slash);
+  if (close == Bytes::npos) return std::nullopt;
+  auto at = static_cast<size_t>(column - kColumn);
+  if (column < kColumn) return std::nullopt;
+  if (at > open && at < slash) return true;
+  if (at > slash && at < close) return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey, YesNoStart start) {
   prompt.shownText = start == YesNoStart::Yes ? prompt.promptYesText : prompt.promptNoText;
   // A question longer than the usual field is shown whole, its other form wiped alike.
   size_t width = std::max<size_t>({40, prompt.promptYesText.size(), prompt.promptNoText.size()});
   for (;;) {
-    console.locate(24, 5);
+    console.locate(kRow, kColumn);
     console.setColor(6);
     console.print(leftText(prompt.shownText + Bytes(width, ' '), static_cast<int>(width)));
-    lastKey = waitForKey(console);
+    InputEvent input = waitForKeyOrMouse(console);
+    if (input.mouse) {
+      const MouseEvent& mouse = *input.mouse;
+      if (mouse.kind != MouseEvent::Kind::Press || mouse.button != 0 || mouse.row != kRow) continue;
+      std::optional<bool> yes = answerAt(prompt.shownText, mouse.column);
+      if (!yes) continue;
+      prompt.answer = *yes ? "Yes" : "No";
+      return;
+    }
+    lastKey = input.key;
     if (lastKey == keys::kLeft || lastKey == keys::kRight) {
       prompt.shownText =
           prompt.shownText == prompt.promptYesText ? prompt.promptNoText : prompt.promptYesText;

@@ -16,7 +16,8 @@ struct YesNoPrompt {
 // Which text the question shows first, and so what RETURN answers until an arrow switches it.
 enum class YesNoStart { Yes, No };
 
-// Asks the question; the last key read is left in `lastKey`.
+// Asks the question; the last key read is left in `lastKey`. A click on the "[y]" or "y" of
+// the question's last parenthesis answers Yes, on its "[n]" or "n" No.
 void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey,
               YesNoStart start = YesNoStart::Yes);
 

@@ -31,6 +31,10 @@ constexpr int kLeastRows = kRows - 1;
 constexpr const char* kNotice = "Please enlarge the window to 80x24";
 // How long the rest of a sequence cut short by a read may take: ESC alone answers after it.
 constexpr int kEscapeDelayMs = 25;
+// The mouse's reports: presses, releases and the wheel (no motion), in the SGR form, whose
+// numbers have no limit and whose bytes are all ASCII.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 // How long the answer to the width probe may take; without one the terminal counts as narrow.
 constexpr int kProbeMs = 200;
 // What ncurses is told stands in a cell whose glyph the terminal draws two columns wide though
@@ -176,6 +180,8 @@ TerminalScreen::TerminalScreen(::screen* terminal, const TerminalChoices& choice
   sigdelset(&pollMask_, SIGWINCH);
   colours_ = coloursWanted();
   if (colours_) setUpColours();
+  // Terminals whose entry names the mouse's report (kmous) take the modes that ask for it.
+  mouse_ = choices.mouse && !capability("kmous").empty();
   writer_ = CellWriter::make(colours_);
   if (!writer_) overlay_ = CellWriter::makeForOverlay(colours_);
   for (ShownRow& row : painted_) row.fill(ShownCell{});
@@ -220,7 +226,7 @@ int TerminalScreen::ambiguousWidth() {
 
 void TerminalScreen::setInputModes(bool on) const {
   // ncurses would send the keypad's mode only from its own key reading, which is not used.
-  writeOut(capability(on ? "smkx" : "rmkx"));
+  writeOut(capability(on ? "smkx" : "rmkx") + (mouse_ ? (on ? kMouseOn : kMouseOff) : ""));
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -256,7 +262,8 @@ Bytes TerminalScreen::lineBelow() const {
 }
 
 void TerminalScreen::publishResetText() const {
-  Bytes text = capability("rmkx") + capability("sgr0") + capability("op") + capability("cnorm");
+  Bytes text = capability("rmkx") + (mouse_ ? kMouseOff : "") + capability("sgr0") +
+               capability("op") + capability("cnorm");
   Bytes move = capability("cup");
   if (!move.empty()) text += tiparm(move.c_str(), std::min(LINES - 1, kRows), 0);
   if (LINES <= kRows) text += "\r\n";
@@ -500,6 +507,9 @@ void TerminalScreen::deliver(const std::vector<DecodedInput>& decoded) {
         }
         break;
       case DecodedInput::Kind::Mouse:
+        if (std::optional<MouseEvent> mouse = mouseEvent(input); mouse && !noticeShown_) {
+          input_.push_back(InputEvent{{}, *mouse});
+        }
         break;
       case DecodedInput::Kind::CursorReport:
         // The answer to the width probe; any other (late, or not ours) is dropped.
@@ -510,6 +520,30 @@ void TerminalScreen::deliver(const std::vector<DecodedInput>& decoded) {
         break;
     }
   }
+}
+
+std::optional<MouseEvent> TerminalScreen::mouseEvent(const DecodedInput& report) const {
+  // Only while asked for (another program may have left the reports on); presses and the
+  // wheel, whatever Shift, Alt or Ctrl with them; no releases, no motion.
+  constexpr int kModifiers = 4 | 8 | 16, kMotion = 32, kWheel = 64;
+  if (!mouse_ || report.release || (report.button & kMotion) != 0) return std::nullopt;
+  MouseEvent mouse;
+  mouse.row = report.line + firstRow() - 1;
+  mouse.column = report.column;
+  if (mouse.row < 1 || mouse.row > kRows || mouse.column < 1 || mouse.column > kColumns) {
+    return std::nullopt;
+  }
+  int button = report.button & ~kModifiers;
+  if (button == kWheel) {
+    mouse.kind = MouseEvent::Kind::WheelUp;
+  } else if (button == kWheel + 1) {
+    mouse.kind = MouseEvent::Kind::WheelDown;
+  } else if (button <= 2) {
+    mouse.button = button;
+  } else {
+    return std::nullopt;  // the wheel sideways, extra buttons
+  }
+  return mouse;
 }
 
 TerminalScreen::Waited TerminalScreen::waitForInput(int timeoutMs) {

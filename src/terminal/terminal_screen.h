@@ -93,13 +93,16 @@ class TerminalScreen {
   // result of ppoll, and the events it saw.
   int pollInput(int timeoutMs, short& events);
   void deliver(const std::vector<DecodedInput>& decoded);
+  // A mouse report as the screen's row and column; nullopt for what the program ignores.
+  std::optional<MouseEvent> mouseEvent(const DecodedInput& report) const;
   // After a signal: back from Ctrl-Z, or a new size of the window.
   void afterSignal();
   void followWindowSize();
   // The text that moves the cursor to a fresh line below the program's screen.
   Bytes lineBelow() const;
   void publishResetText() const;
-  // The keypad's mode for the keys the entry names, on while the program has the terminal.
+  // The keypad's mode for the keys the entry names, and the mouse's reports (where wanted),
+  // on while the program has the terminal.
   void setInputModes(bool on) const;
 
   ::screen* terminal_;
@@ -121,6 +124,7 @@ class TerminalScreen {
   int cursorColumn_ = 1;
   bool noticeShown_ = false;
   bool colours_ = false;
+  bool mouse_ = false;  // the mouse's reports are asked for
   bool suspended_ = false;
 };
 

@@ -1,6 +1,7 @@
 // A small program on the terminal device for the terminal tests. It shows a test picture
 // (the header frame, double-byte and half-width text, colours) and echoes every key as its
-// decimal bytes; each key text is also appended as a line to the file named by argv[1].
+// decimal bytes; each key text is also appended as a line to the file named by argv[1], each
+// mouse event as "mouse KIND BUTTON ROW COLUMN".
 // Keys with a task: "q" ends, "s" hands the terminal over to `stty -a` (output in
 // argv[1].stty), "b" beeps, "c" crashes with SIGSEGV. At start the process id is written to
 // argv[1].pid.
@@ -65,11 +66,21 @@ int main(int argc, char** argv) {
   int count = 0;
   for (;;) {
     device.show(model);
-    Bytes key = device.readKey();
-    if (key.empty()) {
+    InputEvent input = device.readInput();
+    if (input.none()) {
       device.waitForInput(device.now() + 1000);
       continue;
     }
+    if (input.mouse) {
+      const MouseEvent& mouse = *input.mouse;
+      const char* kind = mouse.kind == MouseEvent::Kind::Press     ? "press"
+                         : mouse.kind == MouseEvent::Kind::WheelUp ? "wheel-up"
+                                                                   : "wheel-down";
+      std::ofstream(outFile, std::ios::app) << "mouse " << kind << ' ' << mouse.button << ' '
+                                            << mouse.row << ' ' << mouse.column << '\n';
+      continue;
+    }
+    const Bytes& key = input.key;
     std::ofstream(outFile, std::ios::app) << decimalBytes(key) << '\n';
     if (key == "q") break;
     if (key == "s") {

@@ -9,7 +9,8 @@ source "$3/tests/tmux/tmux_session.sh"
 require_tmux
 [[ -x $key_echo ]] || fail "no key_echo program at $key_echo"
 
-tt_start "sh -c '\"$key_echo\" keys.txt; echo EXIT=\$? > status; stty -a > stty.txt; exec sleep 600'"
+# Without the mouse (ZENTAB_MOUSE=0), so that a mouse report is one no one asked for.
+tt_start "sh -c 'ZENTAB_MOUSE=0 \"$key_echo\" keys.txt; echo EXIT=\$? > status; stty -a > stty.txt; exec sleep 600'"
 out=$TT_DIR/keys.txt
 tt_wait 10 "the key_echo screen" tt_screen_has "press keys; q ends"
 
@@ -60,7 +61,8 @@ expect 121 y
 # the ESC and the Y), Alt+Esc.
 tt_keys M-y
 tt_keys M-Escape
-# Mouse reports, left switched on by some other program: nothing, though "Y" is a column byte.
+# Mouse reports, left switched on by some other program: nothing, though "Y" is a column byte
+# (mouse_test.sh has the reports that were asked for).
 tt_keys -l $'\e[M Y!'
 tt_keys -l $'\e[<0;57;1M'
 expect 110 n
