@@ -1,37 +1,18 @@
 // REN path pattern (RENAME): gives the files that the path names new names made from the
 // pattern, in the same directory. A new name that exists already, in any case, is refused and
 // the file keeps its name: a rename never replaces a file.
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <system_error>
 
 #include "base/sjis.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/host_errors.h"
+#include "dosfs/rename_no_replace.h"
 #include "shell/builtins.h"
 #include "shell/file_matches.h"
 #include "shell/shell_messages.h"
 
 namespace zentab {
-
-namespace {
-
-// Renames without ever replacing `to`. Where the file system lacks RENAME_NOREPLACE a hard
-// link does the same; where it has no hard links either, the check made just before stands.
-int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? 0 : errno;
-  if (errno != EPERM && errno != EOPNOTSUPP) return errno;
-  std::error_code present;
-  if (std::filesystem::exists(std::filesystem::symlink_status(to, present))) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-}  // namespace
 
 using namespace shell_text;
 

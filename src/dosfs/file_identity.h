@@ -1,0 +1,22 @@
+// Which file a name holds, and whether it has changed: the device and inode say which file it
+// is (a rename keeps them), the size and modification time whether its bytes were touched.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace zentab {
+
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since the epoch
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The regular file at `path` itself (a link is not followed); nullopt when there is none.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+}  // namespace zentab

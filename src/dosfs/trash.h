@@ -1,0 +1,51 @@
+// The desktop's trash (the freedesktop.org Trash specification, 1.0), so that the file
+// manager and the common trash tools show and restore what ZENTAB deleted. A file goes to the
+// trash of its own file system and is only ever renamed into it, never copied: the home trash
+// ($XDG_DATA_HOME/Trash) when it lies on the home trash's file system, else the trash of its
+// file system's top directory ($topdir/.Trash/$uid where the administrator made a sticky
+// $topdir/.Trash, else $topdir/.Trash-$uid).
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+
+#include "base/environment.h"
+
+namespace zentab {
+
+struct TrashDirectory {
+  std::filesystem::path directory;     // holds files/ and info/
+  std::filesystem::path topDirectory;  // empty for the home trash
+};
+
+// One file in the trash, or on its way there.
+struct TrashEntry {
+  std::filesystem::path original;  // where the file was
+  std::filesystem::path file;      // TRASH/files/NAME
+  std::filesystem::path info;      // TRASH/info/NAME.trashinfo
+  bool operator==(const TrashEntry&) const = default;
+};
+
+// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
+std::filesystem::path homeTrashPath(const Environment& environment);
+
+// The trash that takes `file` without a copy, made (with files/ and info/) where it is
+// missing. Failure when there is none: its note names the directory that could not be made
+// or used, and the error says why.
+TrashDirectory trashDirectoryFor(const std::filesystem::path& file, const Environment& environment);
+
+// Reserves a name in the trash for `file` by writing its info file (the original path, the
+// deletion time `when`); a name already taken there gets a number before its extension. The
+// file itself does not move yet. Failure when the info cannot be written.
+TrashEntry reserveInTrash(const TrashDirectory& trash, const std::filesystem::path& file,
+                          std::time_t when);
+
+// Moves the file into its reserved place; 0 or an errno (the reservation then stays, to be
+// cancelled).
+int moveIntoTrash(const TrashEntry& entry);
+// Gives a reservation up: removes its info file.
+void cancelReservation(const TrashEntry& entry);
+// Moves the trashed file to `to`, never over a file there, and removes its info; 0 or an errno.
+int restoreFromTrash(const TrashEntry& entry, const std::filesystem::path& to);
+
+}  // namespace zentab
