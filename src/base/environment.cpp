@@ -1,5 +1,6 @@
 #include "base/environment.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace zentab {
@@ -26,6 +27,20 @@ std::vector<std::string> Environment::entries() const {
   result.reserve(variables_.size());
   for (const auto& [name, value] : variables_) result.push_back(name + "=" + value);
   return result;
+}
+
+std::string homeDirectory(const Environment& environment) {
+  if (auto home = environment.get("HOME"); home && !home->empty()) return *home;
+  if (const passwd* user = ::getpwuid(::getuid())) return user->pw_dir;
+  return "/";
+}
+
+std::string xdgDirectory(const Environment& environment, const std::string& variable,
+                         const std::string& fallback) {
+  if (auto value = environment.get(variable); value && !value->empty() && value->front() == '/') {
+    return *value;
+  }
+  return homeDirectory(environment) + "/" + fallback;
 }
 
 }  // namespace zentab

@@ -26,4 +26,11 @@ class Environment {
   std::map<std::string, std::string> variables_;
 };
 
+// The user's home directory: $HOME, else the one the password database names.
+std::string homeDirectory(const Environment& environment);
+// An XDG base directory: the variable's value where it is an absolute path (the XDG rule:
+// others are ignored), else `fallback` under the home directory.
+std::string xdgDirectory(const Environment& environment, const std::string& variable,
+                         const std::string& fallback);
+
 }  // namespace zentab

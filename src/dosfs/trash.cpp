@@ -1,7 +1,6 @@
 #include "dosfs/trash.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,15 +126,7 @@ std::string candidateName(const std::string& name, int number) {
 }  // namespace
 
 fs::path homeTrashPath(const Environment& environment) {
-  auto dataHome = environment.get("XDG_DATA_HOME");
-  if (dataHome && !dataHome->empty() && dataHome->front() == '/')
-    return fs::path(*dataHome) / "Trash";
-  auto home = environment.get("HOME");
-  std::string homeDirectory = home && !home->empty() ? *home : std::string();
-  if (homeDirectory.empty()) {
-    if (const passwd* user = ::getpwuid(::getuid())) homeDirectory = user->pw_dir;
-  }
-  return fs::path(homeDirectory) / ".local" / "share" / "Trash";
+  return fs::path(xdgDirectory(environment, "XDG_DATA_HOME", ".local/share")) / "Trash";
 }
 
 TrashDirectory trashDirectoryFor(const fs::path& file, const Environment& environment) {
