@@ -25,6 +25,8 @@ Step runStep(Step step, Program& program) {
       return editFile(program);
     case Step::DeleteFile:
       return deleteFile(program);
+    case Step::UndoDelete:
+      return undoDelete(program);
     case Step::UpExtRewrite:
       return upExtRewrite(program);
     case Step::UploadPad:

@@ -54,7 +54,8 @@ class BoxWriter {
 
 }  // namespace
 
-InputEvent showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines) {
+InputEvent showKeyHelp(Console& console, const char* title, const std::vector<KeyHelp>& lines,
+                       const char* note) {
   const ScreenModel before = console.screen();
   console.resetTextViewPort();
   BoxWriter box(console);
@@ -65,6 +66,7 @@ InputEvent showKeyHelp(Console& console, const char* title, const std::vector<Ke
     box.line("  " + padded(sjis(help.keys), kHelpKeysWidth + 2) + sjis(help.meaning), kTextColour);
   }
   box.line("", kTextColour);
+  if (note != nullptr) box.line("  " + sjis(note), kTextColour);
   box.line("  " + sjis("何かキーを押すと閉じます"), kTitleColour);
   box.border("└", "┘");
   InputEvent closing = waitForKeyOrMouse(console);

@@ -24,6 +24,7 @@ const std::vector<KeyBinding<ListAction>>& listKeyTable() {
       {{kRollDown, kRight}, {"ROLL DOWN (PgUp) / →", "前のページ"}, ListAction::PreviousPage},
       {{kReturn}, {"RETURN", "カーソルのファイルを読む"}, ListAction::Open},
       {letterKeys('R', kKanaR), {"R", "作業中のファイルをアップ用に"}, ListAction::Rewrite},
+      {letterKeys('U', kKanaU), {"U", "最後の削除を元に戻す（番号も）"}, ListAction::Undo},
       {{kEscape}, {"ESC", "終了"}, ListAction::Quit},
       {{kHelp, function(1), "?"}, {"HELP (End) / F1 / ?", "このヘルプ"}, ListAction::Help},
   };

@@ -9,7 +9,19 @@
 namespace zentab {
 
 // Point: the mouse moved the cursor to another row.
-enum class ListAction { Up, Down, NextPage, PreviousPage, Open, Rewrite, Quit, Help, Point, None };
+enum class ListAction {
+  Up,
+  Down,
+  NextPage,
+  PreviousPage,
+  Open,
+  Rewrite,
+  Undo,
+  Quit,
+  Help,
+  Point,
+  None
+};
 
 const std::vector<KeyBinding<ListAction>>& listKeyTable();
 ListAction listActionOf(const Bytes& key);

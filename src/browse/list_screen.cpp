@@ -70,9 +70,11 @@ Step enterListScreen(Program& program) {
       action = listActionOf(input.key);
     }
     if (action == ListAction::Rewrite) return Step::UpExtRewrite;
+    if (action == ListAction::Undo) return Step::UndoDelete;
     if (action == ListAction::Quit) return Step::AskQuit;
     if (action == ListAction::Help) {
-      const InputEvent closing = showKeyHelp(console, "一覧画面のキー", helpOf(listKeyTable()));
+      const InputEvent closing =
+          showKeyHelp(console, "一覧画面のキー", helpOf(listKeyTable()), kTrashNote);
       if (!closing.mouse) program.lastKey = closing.key;
       continue;
     }

@@ -67,7 +67,8 @@ Step showViewerPage(Program& program) {
       rowAfterNotice.reset();
     }
     if (action == ViewerAction::Help) {
-      const InputEvent closing = showKeyHelp(console, "ビューアのキー", helpOf(viewerKeyTable()));
+      const InputEvent closing =
+          showKeyHelp(console, "ビューアのキー", helpOf(viewerKeyTable()), kTrashNote);
       if (!closing.mouse) program.lastKey = closing.key;
     } else if (action == ViewerAction::Search || action == ViewerAction::SearchAgain) {
       const std::array<Cell, ScreenModel::kColumns> row = console.screen().cellRow(25);

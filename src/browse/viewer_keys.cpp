@@ -38,7 +38,8 @@ const std::vector<KeyBinding<ViewerAction>>& viewerKeyTable() {
       {{"/"}, {"/", "文字列を探す（次のファイルへも続く）"}, A::Search},
       {letterKeys('N', kKanaN), {"N", "同じ文字列で次を探す"}, A::SearchAgain},
       {letterKeys('W', kKanaW), {"W", "エディタで編集する"}, A::Edit},
-      {letterKeys('K', kKanaK), {"K", "削除して後の番号を詰める"}, A::Delete},
+      {letterKeys('K', kKanaK), {"K", "ゴミ箱へ移して後の番号を詰める"}, A::Delete},
+      {letterKeys('U', kKanaU), {"U", "最後の削除を元に戻す（番号も）"}, A::Undo},
       {letterKeys('R', kKanaR), {"R", "作業中のファイルをアップ用に"}, A::Rewrite},
       {letterKeys('P', kKanaP), {"P", "アップ用ＰＡＤを書く"}, A::Pad},
       {{"Q", "q", kKanaQ, kEscape}, {"Q / ESC", "終了"}, A::Quit},
@@ -82,6 +83,8 @@ Step applyViewerAction(BrowseState& state, const FileList& files, ViewerAction a
       return Step::EditFile;
     case ViewerAction::Delete:
       return Step::DeleteFile;
+    case ViewerAction::Undo:
+      return Step::UndoDelete;
     case ViewerAction::Rewrite:
       return Step::UpExtRewrite;
     case ViewerAction::Pad:

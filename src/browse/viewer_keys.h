@@ -19,6 +19,7 @@ enum class ViewerAction {
   SearchAgain,
   Edit,
   Delete,
+  Undo,
   Rewrite,
   Pad,
   Quit,

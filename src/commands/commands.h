@@ -8,6 +8,7 @@
 namespace zentab {
 
 Step deleteFile(Program& program);
+Step undoDelete(Program& program);
 Step upExtRewrite(Program& program);
 Step uploadPad(Program& program);
 

@@ -1,17 +1,22 @@
-// K in the viewer: deletes the shown response file after a question and renames the later
-// files of its series so that their running numbers close the gap. The renames work from the
-// list as it was before the deletion; the list is rebuilt only after all of them, so that it
-// shows what the interpreter really did.
+// K in the viewer: moves the shown response file into the desktop's trash after a question
+// and renames the later files of its series so that their running numbers close the gap. The
+// renames work from the list as it was before the deletion; the list is rebuilt only after all
+// of them, so that it shows what the interpreter really did. Nothing is ever unlinked: where no
+// trash can take the reply, nothing changes and the screen says why.
 #include <span>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/compact_name.h"
 #include "browse/file_list.h"
 #include "browse/reply_file.h"
 #include "commands/commands.h"
 #include "commands/edit/pending_edits.h"
+#include "commands/notice.h"
 #include "commands/renumber.h"
+#include "commands/trash_reply.h"
+#include "dosfs/host_errors.h"
 #include "process/ending_signals_held.h"
 
 namespace zentab {
@@ -26,7 +31,6 @@ Step deleteFile(Program& program) {
   if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
 
   const Bytes deletedName = compactName(entry);
-  const Bytes deleteLine = "DEL " + ReplyFile(program, deletedName).dosPath();
   std::vector<Bytes> renameLines;
   std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
   const std::vector<Rename> renames =
@@ -37,25 +41,50 @@ Step deleteFile(Program& program) {
   }
   // A rename line too long to run would stop the program with the gap open, so every line
   // must fit before the file goes.
-  program.shell.refuseOverlong(deleteLine);
   for (const Bytes& line : renameLines) program.shell.refuseOverlong(line);
 
+  std::optional<PreparedDelete> prepared;
+  try {
+    prepared.emplace(program, deletedName, renames);
+  } catch (const Failure& failure) {
+    // No trash, or no record for U: then nothing is deleted at all.
+    showNotice(program,
+               {shownName + sjis(" を削除できません（何も削除せず、番号もそのままです）。"),
+                failure.message(), failure.where()});
+    return Step::ShowViewerPage;
+  }
+
+  int notMoved = 0;
+  Bytes trash;
   {
     // A signal between the delete and the last rename would leave a gap in the series.
     EndingSignalsHeld held;
-    // A pending edit in TMP goes with its reply: given up with it, renamed with it.
+    notMoved = prepared->moveReply();
     const PendingEdits pending(program);
-    if (program.shell.runCommand(deleteLine) == 0) {
+    if (notMoved != 0) {
+      const auto trashDirectory = prepared->record().trash.file.parent_path().parent_path();
+      trash = utf8ToCp932(trashDirectory.string()).value_or(trashDirectory.string());
+      prepared.reset();
+    } else {
+      // The pending edit went into the trash with the reply; whatever could not is given up.
       pending.replyChanged(ReplyChange::deleted(deletedName));
-    }
-    program.console.locate(5, 1);
-    program.console.setColor(7);
-    program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-    for (size_t index = 0; index < renameLines.size(); ++index) {
-      if (program.shell.runCommand(renameLines[index]) == 0) {
-        pending.replyChanged(ReplyChange::renamed(renames[index].oldName, renames[index].newName));
+      program.console.locate(5, 1);
+      program.console.setColor(7);
+      program.console.printLine(sjis("ファイル番号を付け替えています。 "));
+      // A pending edit in TMP is renamed with its reply.
+      for (size_t index = 0; index < renameLines.size(); ++index) {
+        if (program.shell.runCommand(renameLines[index]) == 0) {
+          pending.replyChanged(
+              ReplyChange::renamed(renames[index].oldName, renames[index].newName));
+        }
       }
     }
+  }
+  if (notMoved != 0) {
+    showNotice(program, {shownName + sjis(" を削除できません。ゴミ箱 ") + trash +
+                             sjis(" に移せないからです。"),
+                         errorMessage(errorNumberFor(notMoved, HostAct::kRename))});
+    return Step::ShowViewerPage;
   }
 
   if (!buildFileList(program)) return Step::EndProgram;

@@ -56,7 +56,32 @@ Bytes decrement(Bytes number) {
   return number;
 }
 
+Bytes increment(Bytes number) {
+  for (size_t i = number.size(); i-- > 0;) {
+    if (number[i] != '9') {
+      ++number[i];
+      return number;
+    }
+    number[i] = '0';
+  }
+  return {};  // the width ran out
+}
+
 }  // namespace
+
+std::optional<Bytes> firstFreeInSeries(const Bytes& name,
+                                       const std::function<bool(const Bytes&)>& taken) {
+  size_t period = name.find('.');
+  Bytes base = name.substr(0, period);
+  Bytes extension = period == Bytes::npos ? Bytes() : name.substr(period);
+  auto series = splitAtLastNumber(base);
+  if (!series) return taken(name) ? std::nullopt : std::optional<Bytes>(name);
+  for (Bytes number = series->number; !number.empty(); number = increment(number)) {
+    Bytes candidate = series->before + number + series->after + extension;
+    if (!taken(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
 
 std::vector<Rename> renumberAfterDelete(std::span<const Bytes> entries, size_t deleted) {
   if (deleted >= entries.size()) return {};

@@ -1,6 +1,8 @@
 // Closing the gap that deleting a file leaves in the running numbers of its series.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,5 +23,11 @@ struct Rename {
 // its own extension. Nothing is renamed when the name has no digits, or when another listed
 // file (the other extension) still carries the deleted number, since no gap has opened then.
 std::vector<Rename> renumberAfterDelete(std::span<const Bytes> entries, size_t deleted);
+
+// The first name of `name`'s series (a compact name) from its own number upwards, of the same
+// width and extension, that `taken` does not refuse; nullopt when the width runs out. A name
+// without digits is its only candidate.
+std::optional<Bytes> firstFreeInSeries(const Bytes& name,
+                                       const std::function<bool(const Bytes&)>& taken);
 
 }  // namespace zentab

@@ -103,7 +103,7 @@ std::string formatUndoRecord(const UndoRecord& record) {
   text += "trash " + entryFields(record.trash) + "\n";
   for (const UndoRename& rename : record.renames) {
     text += "rename " + percentEncoded(rename.from) + " " + percentEncoded(rename.to) + " " +
-            identityFields(rename.identity) + "\n";
+            percentEncoded(rename.fromHost) + " " + identityFields(rename.identity) + "\n";
   }
   for (const TrashEntry& edit : record.editFiles) text += "edit " + entryFields(edit) + "\n";
   return text;
@@ -139,11 +139,15 @@ std::optional<UndoRecord> parseUndoRecord(std::string_view text) {
       trash = true;
     } else if (fields[0] == "rename") {
       UndoRename rename;
-      auto from = fields.size() > 2 ? percentDecoded(fields[1]) : std::nullopt;
-      auto to = fields.size() > 2 ? percentDecoded(fields[2]) : std::nullopt;
-      if (!from || !to || !readIdentity(fields, 3, rename.identity)) return std::nullopt;
+      auto from = fields.size() > 3 ? percentDecoded(fields[1]) : std::nullopt;
+      auto to = fields.size() > 3 ? percentDecoded(fields[2]) : std::nullopt;
+      auto fromHost = fields.size() > 3 ? percentDecoded(fields[3]) : std::nullopt;
+      if (!from || !to || !fromHost || !readIdentity(fields, 4, rename.identity)) {
+        return std::nullopt;
+      }
       rename.from = *from;
       rename.to = *to;
+      rename.fromHost = *fromHost;
       record.renames.push_back(rename);
     } else if (fields[0] == "edit") {
       TrashEntry edit;

@@ -18,9 +18,11 @@
 
 namespace zentab {
 
+// One rename of the renumbering, in the order they ran.
 struct UndoRename {
-  std::string from;  // host names in the reply directory, in the order the renames ran
-  std::string to;
+  Bytes from;  // compact names, as the REN line had them
+  Bytes to;
+  std::string fromHost;  // the host's name of the file before the rename
   FileIdentity identity;
   bool operator==(const UndoRename&) const = default;
 };

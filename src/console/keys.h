@@ -34,6 +34,7 @@ inline const Bytes kKanaR = "\xBD";  // ｽ
 inline const Bytes kKanaW = "\xC3";  // ﾃ
 inline const Bytes kKanaK = "\xC9";  // ﾉ
 inline const Bytes kKanaP = "\xBE";  // ｾ
+inline const Bytes kKanaU = "\xC5";  // ﾅ
 inline const Bytes kKanaQ = "\xC0";  // ﾀ
 inline const Bytes kKanaY = "\xDD";  // ﾝ
 inline const Bytes kKanaN = "\xD0";  // ﾐ

@@ -107,11 +107,9 @@ std::optional<TrashDirectory> adminTrash(const fs::path& top) {
   return TrashDirectory{own, top};
 }
 
-std::string deletionDate(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
+std::string deletionDate(const std::tm& when) {
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &when);
   return text;
 }
 
@@ -157,7 +155,7 @@ TrashDirectory trashDirectoryFor(const fs::path& file, const Environment& enviro
   return {own, top};
 }
 
-TrashEntry reserveInTrash(const TrashDirectory& trash, const fs::path& file, std::time_t when) {
+TrashEntry reserveInTrash(const TrashDirectory& trash, const fs::path& file, const std::tm& when) {
   std::error_code error;
   fs::path directory = fs::canonical(file.parent_path(), error);
   if (error) throwHostError(error.value(), trashNote(trash.directory));

@@ -35,10 +35,10 @@ std::filesystem::path homeTrashPath(const Environment& environment);
 TrashDirectory trashDirectoryFor(const std::filesystem::path& file, const Environment& environment);
 
 // Reserves a name in the trash for `file` by writing its info file (the original path, the
-// deletion time `when`); a name already taken there gets a number before its extension. The
+// deletion time `when` in local time); a name already taken there gets a number before its extension. The
 // file itself does not move yet. Failure when the info cannot be written.
 TrashEntry reserveInTrash(const TrashDirectory& trash, const std::filesystem::path& file,
-                          std::time_t when);
+                          const std::tm& when);
 
 // Moves the file into its reserved place; 0 or an errno (the reservation then stays, to be
 // cancelled).

@@ -11,6 +11,7 @@ enum class Step {
   ShowViewerPage,
   EditFile,
   DeleteFile,
+  UndoDelete,
   UpExtRewrite,
   UploadPad,
   AskQuit,

@@ -47,6 +47,7 @@ void expectBoxListsTable(const HelpRun& run, const std::vector<KeyBinding<Action
     EXPECT_TRUE(run.shows(binding.help.keys)) << binding.help.keys;
   }
   EXPECT_TRUE(run.shows("何かキーを押すと閉じます"));
+  EXPECT_TRUE(run.shows(kTrashNote));
 }
 
 TEST(KeyHelp, TheListScreensBoxListsItsKeysAndGoesWithoutATrace) {

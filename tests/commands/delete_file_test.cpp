@@ -34,8 +34,10 @@ TEST_F(DeleteFile, DeletesAndRenumbersTheLaterFilesOfTheSeries) {
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"DEL A:\\UP\\ABC00003.TXT", "REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
+            (std::vector<Bytes>{"REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
                                 "REN A:\\UP\\ABC00005.TXT ABC00004.TXT"}));
+  // The deleted file is in the trash, not gone.
+  EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00003.TXT"), "ABC00003.TXT\r\n");
   EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");
   EXPECT_EQ(response("ABC00004.TXT"), "ABC00005.TXT\r\n");
   EXPECT_FALSE(hasResponse("ABC00005.TXT"));
@@ -53,7 +55,7 @@ TEST_F(DeleteFile, CountsDownAcrossADigitBorrow) {
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"DEL A:\\UP\\ABC00010.TXT", "REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
+            (std::vector<Bytes>{"REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
                                 "REN A:\\UP\\ABC00012.TXT ABC00011.TXT"}));
   EXPECT_EQ(response("ABC00010.TXT"), "ABC00011.TXT\r\n");
   EXPECT_EQ(response("ABC00011.TXT"), "ABC00012.TXT\r\n");
@@ -71,7 +73,7 @@ TEST_F(DeleteFile, ASeriesOfBothExtensionsKeepsEachFilesOwnExtension) {
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"DEL A:\\UP\\ABC00001.UP ", "REN A:\\UP\\ABC00002.TXT ABC00001.TXT",
+            (std::vector<Bytes>{"REN A:\\UP\\ABC00002.TXT ABC00001.TXT",
                                 "REN A:\\UP\\ABC00003.UP  ABC00002.UP ",
                                 "REN A:\\UP\\ABC00004.TXT ABC00003.TXT"}));
   EXPECT_EQ(response("ABC00001.TXT"), "ABC00002.TXT\r\n");
@@ -86,7 +88,8 @@ TEST_F(DeleteFile, ANumberStillCarriedByTheOtherExtensionRenamesNothing) {
   deleteAt(0);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"DEL A:\\UP\\ABC00003.TXT"}));
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_FALSE(hasResponse("ABC00003.TXT"));
   EXPECT_TRUE(hasResponse("ABC00003.UP"));
   EXPECT_TRUE(hasResponse("ABC00004.TXT"));
 }
@@ -98,7 +101,7 @@ TEST_F(DeleteFile, OtherSeriesAndDigitsOutsideTheNameAreNeverRenamed) {
   deleteAt(0);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"DEL A:\\UP\\1.TXT", "REN A:\\UP\\2.TXT 1.TXT"}));
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\2.TXT 1.TXT"}));
   for (const char* name : {"1.TXT", "22.TXT", "A2.TXT", "AB2X.TXT", "B.TXT"}) {
     EXPECT_TRUE(hasResponse(name)) << name;
   }
@@ -110,7 +113,8 @@ TEST_F(DeleteFile, TheLastFileOfTheListLeavesTheCursorOnTheNewLastFile) {
   deleteAt(2);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"DEL A:\\UP\\ABC00003.TXT"}));
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_FALSE(hasResponse("ABC00003.TXT"));
   EXPECT_EQ(h.program.state.current, 1);
   EXPECT_EQ(h.program.fileCount, 2);
   EXPECT_TRUE(h.program.files[2].empty());
@@ -155,8 +159,7 @@ TEST_F(DeleteFile, TheQuestionNamesTheFileAndNoOrEscapeChangesNothing) {
 }
 
 TEST_F(DeleteFile, ARenameLineTooLongToRunStopsTheProgramBeforeTheDeletion) {
-  // A response directory deep enough that the DEL line fits in 124 bytes and a REN line,
-  // 13 bytes longer, does not.
+  // A response directory deep enough that a REN line does not fit in 124 bytes.
   Config config;
   std::string hostDir = "UP";
   config.upDir = "A:\\UP";

@@ -21,8 +21,8 @@ UndoRecord sample(const fs::path& directory, const std::string& name) {
   record.identity = {2049, 1234, 77, 1798200000123456789};
   record.trash = {directory / name, "/home/u/.local/share/Trash/files/" + name,
                   "/home/u/.local/share/Trash/info/" + name + ".trashinfo"};
-  record.renames = {{"ABC00004.TXT", "ABC00003.TXT", {2049, 1235, 10, 5}},
-                    {"abc 00005.txt", "返信.txt", {2049, 1236, 0, -1}}};
+  record.renames = {{"ABC00004.TXT", "ABC00003.TXT", "abc00004.txt", {2049, 1235, 10, 5}},
+                    {"ABC00005.UP ", "ABC00004.UP ", "返 信.up", {2049, 1236, 0, -1}}};
   record.editFiles = {{"/tmp/t/" + name, "/trash/files/" + name, "/trash/info/x.trashinfo"}};
   return record;
 }
@@ -48,7 +48,7 @@ TEST(UndoRecordText, AnythingButAWholeRecordIsNoRecord) {
       "zentab undo 2" + whole.substr(whole.find('\n')),  // another version
       whole + "unknown line\n",
       whole.substr(0, whole.find("trash ")),                          // no trash line
-      whole.substr(0, whole.find("rename ")) + "rename a b 1 2 3\n",  // an identity short
+      whole.substr(0, whole.find("rename ")) + "rename a b c 1 2 3\n",  // an identity short
       whole + "edit %ZZ b c\n",
   };
   for (const std::string& text : broken) EXPECT_EQ(parseUndoRecord(text), std::nullopt) << text;

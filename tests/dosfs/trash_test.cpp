@@ -16,15 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::time_t kWhen = 1798200000;  // a Sunday in December 2026
-
-std::string localDate(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text;
-}
+// 2026-12-20 09:05:03, local time.
+const std::tm kWhen = [] {
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 20;
+  when.tm_hour = 9;
+  when.tm_min = 5;
+  when.tm_sec = 3;
+  return when;
+}();
 
 class TrashTest : public DosFsTest {
  protected:
@@ -54,7 +56,7 @@ TEST_F(TrashTest, TheHomeTrashTakesTheFileWithItsInfo) {
   std::string path =
       percentEncoded(fs::canonical(dir.path()).string()) + "/%E8%BF%94%E4%BF%A1%20dir/ABC00003.TXT";
   EXPECT_EQ(readHostFile(entry.info),
-            "[Trash Info]\nPath=" + path + "\nDeletionDate=" + localDate(kWhen) + "\n");
+            "[Trash Info]\nPath=" + path + "\nDeletionDate=2026-12-20T09:05:03\n");
   EXPECT_EQ(entry.original, fs::canonical(dir / "返信 dir") / "ABC00003.TXT");
 }
 
@@ -122,7 +124,7 @@ TEST_F(TopDirectoryTrash, AFileOnAnotherFileSystemGoesToItsOwnTrashWithARelative
   EXPECT_EQ(entry.file, trashDir / "files" / "ABC00002.TXT");
   EXPECT_EQ(readHostFile(entry.file), "on the disk\r\n");
   EXPECT_EQ(readHostFile(entry.info),
-            "[Trash Info]\nPath=UP/ABC00002.TXT\nDeletionDate=" + localDate(kWhen) + "\n");
+            "[Trash Info]\nPath=UP/ABC00002.TXT\nDeletionDate=2026-12-20T09:05:03\n");
   struct stat status{};
   ASSERT_EQ(lstat(trashDir.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0700u);

@@ -17,6 +17,7 @@
 #include "console/keys.h"
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
+#include "dosfs/percent_encoding.h"
 #include "program/program.h"
 #include "shell/command_shell.h"
 #include "support/temp_dir.h"
@@ -84,11 +85,6 @@ Bytes upper(std::string name) {
   return name;
 }
 
-Bytes trimmed(Bytes text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string printable(std::string_view bytes) {
   auto utf8 = cp932ToUtf8(bytes);
   if (utf8) {
@@ -118,7 +114,7 @@ struct Reply {
   Bytes name;  // in the demo
   Bytes original;
   int marks = 0;
-  bool deleted = false;
+  bool trashed = false;
 };
 
 class Soak {
@@ -155,8 +151,12 @@ class Soak {
           program(console, fs, shell, environment) {
       environment.set("ZENTAB_DRIVE_A", copy.path().string());
       environment.set("TMP", "A:\\TMP\\");
+      // The desktop's trash and the records of deletes, beside the copy on its file system.
+      environment.set("XDG_DATA_HOME", (home.path() / "share").string());
+      environment.set("XDG_STATE_HOME", (home.path() / "state").string());
     }
     TempDir copy;
+    TempDir home;
     Environment environment;
     SoakDevice device;
     Console console;
@@ -233,8 +233,9 @@ class Soak {
     static const std::vector<Bytes> kNo = {"N", "n", kKanaN};
     static const std::vector<Bytes> kMoves = {kUp,     kDown,     kLeft, kRight,
                                               kRollUp, kRollDown, kHome, kHelp};
-    static const std::vector<Bytes> kCommands = {
-        "W", "w", kKanaW, "K", "k", kKanaK, "R", "r", kKanaR, "P", "p", kKanaP, "Q", "q", kKanaQ};
+    static const std::vector<Bytes> kCommands = {"W", "w", kKanaW, "K", "k", kKanaK,
+                                                 "R", "r", kKanaR, "P", "p", kKanaP,
+                                                 "Q", "q", kKanaQ, "U", "u", kKanaU};
     static const std::vector<Bytes> kOthers = {kInsert,     kDelete,          kBackspace,
                                                function(1), shiftFunction(3), "\x88\x9F" /* 亜 */,
                                                "\x83\x41" /* ア */};
@@ -280,16 +281,11 @@ class Soak {
     const Program& program = rig_->program;
     const fs::path root = rig_->copy.path();
 
-    // What the commands since the last check were meant to do.
+    // What the commands since the last check did.
     const auto& history = rig_->shell.history();
-    std::set<size_t> mayGo;
     for (; historySeen_ < history.size(); ++historySeen_) {
       const Bytes& line = history[historySeen_];
-      if (line.starts_with("DEL ")) {
-        ++figures_.deletes;
-        Bytes name = upper(trimmed(line.substr(line.find_last_of('\\') + 1)));
-        if (auto found = names_.find(name); found != names_.end()) mayGo.insert(found->second);
-      } else if (line.starts_with("REN ")) {
+      if (line.starts_with("REN ")) {
         ++figures_.renames;
         if (line.find("\\*.") != Bytes::npos) ++figures_.rewrites;
       } else if (line.find("EDIT.SH") != Bytes::npos) {
@@ -297,26 +293,35 @@ class Soak {
       }
     }
 
-    // Every reply, once, with its bytes and the editor's lines; nothing else in the directory.
+    // Every reply, once, with its bytes and the editor's lines, in the reply directory or in
+    // the trash; nothing else in the directory.
     std::map<Bytes, size_t> names;
     std::set<size_t> seen;
+    auto account = [&](const fs::path& file, const std::string& where) {
+      ++figures_.filesChecked;
+      auto reply = identify(readHostFile(file));
+      if (!reply) fail(where + " holds bytes that no reply and no edit made");
+      auto [index, marks] = *reply;
+      if (!seen.insert(index).second) fail(where + " repeats another reply's text");
+      if (marks < replies_[index].marks) fail(where + " lost an edit");
+      replies_[index].marks = marks;
+      return index;
+    };
     for (const auto& entry : fs::directory_iterator(root / "REPLY")) {
       Bytes name = entry.path().filename().string();
       if (!entry.is_regular_file()) fail("REPLY holds " + name + ", which is no file");
-      ++figures_.filesChecked;
-      auto reply = identify(readHostFile(entry.path()));
-      if (!reply) fail("REPLY\\" + name + " holds bytes that no reply and no edit made");
-      auto [index, marks] = *reply;
-      if (!seen.insert(index).second) fail("REPLY\\" + name + " repeats another reply's text");
-      if (replies_[index].deleted) fail("REPLY\\" + name + " is a deleted reply come back");
-      if (marks < replies_[index].marks) fail("REPLY\\" + name + " lost an edit");
-      replies_[index].marks = marks;
+      size_t index = account(entry.path(), "REPLY\\" + name);
+      if (replies_[index].trashed) ++figures_.undos;
+      replies_[index].trashed = false;
       names[upper(name)] = index;
     }
+    for (const fs::path& file : trashedReplies()) {
+      size_t index = account(file, "the trash's " + file.filename().string());
+      if (!replies_[index].trashed) ++figures_.deletes;
+      replies_[index].trashed = true;
+    }
     for (size_t i = 0; i < replies_.size(); ++i) {
-      if (replies_[i].deleted || seen.count(i)) continue;
-      if (!mayGo.count(i)) fail("the reply first named " + replies_[i].name + " is gone");
-      replies_[i].deleted = true;
+      if (!seen.count(i)) fail("the reply first named " + replies_[i].name + " is lost");
     }
     names_ = names;
 
@@ -361,6 +366,24 @@ class Soak {
       for (const Bytes& name : responses) both += " " + name;
       fail("the list does not match the directory\n  " + both);
     }
+  }
+
+  // The files in the trash that came from the reply directory, by their info.
+  std::vector<fs::path> trashedReplies() {
+    const fs::path trash = rig_->home.path() / "share/Trash";
+    const std::string replies = fs::canonical(rig_->copy.path() / "REPLY").string() + "/";
+    std::vector<fs::path> files;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(trash / "files", none)) {
+      Bytes info = readHostFile(trash / "info" / (entry.path().filename().string() + ".trashinfo"));
+      auto start = info.find("\nPath=");
+      if (start == Bytes::npos)
+        fail("the trash's " + entry.path().filename().string() + " has no info");
+      start += 6;
+      auto path = percentDecoded(info.substr(start, info.find('\n', start) - start));
+      if (path && path->starts_with(replies)) files.push_back(entry.path());
+    }
+    return files;
   }
 
   void checkPad(const Bytes& pad) {

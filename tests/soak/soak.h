@@ -1,10 +1,10 @@
 // The soak: the whole program on the script device against fresh copies of the demo, driven by
 // random keys until a number of keys has been pressed, with every question answered at random
 // and a scripted editor that appends one known line. Whenever the program waits for a key, the
-// directory is checked: every reply is still there with its bytes (less only what a confirmed
-// delete removed; names may change, and an edit only appends the editor's line), no file
-// appears in the reply or PAD directory that the program did not mean to make, and the list
-// matches the directory.
+// directory is checked: every reply is there with its bytes, in the reply directory or in the
+// desktop's trash that K moves it to and U takes it back from (names may change, and an edit
+// only appends the editor's line), no file appears in the reply or PAD directory that the
+// program did not mean to make, and the list matches the directory.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,12 @@ struct SoakFigures {
   long checks = 0;
   long filesChecked = 0;
   long edits = 0;
-  long deletes = 0;
+  long deletes = 0;  // replies seen moved into the trash
+  long undos = 0;    // and back
   long renames = 0;  // REN lines: the renumbering and the extension rewrite
   long rewrites = 0;
   long pads = 0;
-  long commands() const { return edits + deletes + rewrites + pads; }
+  long commands() const { return edits + deletes + undos + rewrites + pads; }
 };
 
 // A broken check: what broke, with the keys and the screen that led to it.

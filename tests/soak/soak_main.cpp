@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
     zentab::soak::SoakFigures f = zentab::soak::runSoak(demo, keys, seed);
     std::printf(
         "soak: passed: %ld keys, %ld runs (%ld ended by deleting the last reply), %ld commands "
-        "(%ld edits, %ld deletes, %ld extension rewrites, %ld PAD files), %ld renames, %ld "
-        "checks, %ld files checked\n",
-        f.keys, f.runs, f.emptied, f.commands(), f.edits, f.deletes, f.rewrites, f.pads, f.renames,
-        f.checks, f.filesChecked);
+        "(%ld edits, %ld deletes, %ld undone, %ld extension rewrites, %ld PAD files), %ld renames, "
+        "%ld checks, %ld files checked\n",
+        f.keys, f.runs, f.emptied, f.commands(), f.edits, f.deletes, f.undos, f.rewrites, f.pads,
+        f.renames, f.checks, f.filesChecked);
     return 0;
   } catch (const zentab::soak::SoakFailure& failure) {
     std::printf("%s\n", failure.report.c_str());

@@ -20,6 +20,9 @@ Environment harnessEnvironment(const TempDir& dir) {
   Environment environment = Environment::fromProcess();
   environment.set("ZENTAB_DRIVE_A", dir.path().string());
   environment.set("TMP", "A:\\TMP\\");
+  // The trash and the records of deletes stay inside the test's directory.
+  environment.set("XDG_DATA_HOME", (dir.path() / ".local/share").string());
+  environment.set("XDG_STATE_HOME", (dir.path() / ".local/state").string());
   dir.makeDirectory("TMP");
   return environment;
 }

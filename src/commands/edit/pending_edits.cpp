@@ -180,4 +180,12 @@ void PendingEdits::replyChanged(const ReplyChange& change) const {
   if (!failureOf([&] { keep(moved, *found); })) forget(*copy);
 }
 
+std::vector<fs::path> PendingEdits::filesOf(const Bytes& name) const {
+  auto copy = recordedCopy(name);
+  if (!copy || !recordAbout(*copy, name)) return {};
+  std::error_code ignored;
+  if (!fs::is_regular_file(fs::symlink_status(copy->host(), ignored))) return {copy->recordPath()};
+  return {copy->host(), copy->recordPath()};
+}
+
 }  // namespace zentab

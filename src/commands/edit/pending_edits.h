@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/bytes.h"
 #include "browse/reply_file.h"
@@ -80,6 +81,10 @@ class PendingEdits {
   // record goes with it; a renamed reply's working copy and record follow it, never over
   // another pending edit; a reply brought back had its record given up when it went.
   void replyChanged(const ReplyChange& change) const;
+
+  // The files of the reply `name`'s pending edit (its working copy, then its record), for the
+  // delete that moves them into the trash along with the reply; none when it has none.
+  std::vector<std::filesystem::path> filesOf(const Bytes& name) const;
 
  private:
   // The record of `copy` when it was made from the reply `name` of this reply directory.

@@ -1,0 +1,235 @@
+// U on the list screen and in the viewer: takes the last delete back. The renames of its
+// renumbering are reversed, last first, and the reply comes back from the trash under its old
+// name, but only when every file is still as the delete left it; otherwise nothing is renamed
+// back and the reply comes back under the first free number of its series. No file is ever
+// overwritten. Each step can be found done or not done from the files themselves, so a U that
+// was killed halfway is finished by the next one.
+#include <map>
+#include <optional>
+
+#include "base/failure.h"
+#include "base/sjis.h"
+#include "browse/compact_name.h"
+#include "browse/file_list.h"
+#include "browse/list_entry.h"
+#include "commands/commands.h"
+#include "commands/edit/pending_edits.h"
+#include "commands/notice.h"
+#include "commands/renumber.h"
+#include "commands/undo_record.h"
+#include "dosfs/dos_name.h"
+#include "dosfs/host_errors.h"
+#include "dosfs/rename_no_replace.h"
+#include "process/ending_signals_held.h"
+
+namespace zentab {
+namespace fs = std::filesystem;
+namespace {
+
+// The reply directory's files by their DOS names, as U sees them.
+class ReplyFiles {
+ public:
+  explicit ReplyFiles(Program& program)
+      : program_(program), prefix_(program.settings.upDir + "\\") {}
+
+  std::optional<fs::path> pathOf(const Bytes& name) const {
+    if (!program_.fs.exists(prefix_ + name)) return std::nullopt;
+    return program_.fs.findHostPath(prefix_ + name);
+  }
+  bool holds(const Bytes& name, const FileIdentity& identity) const {
+    auto path = pathOf(name);
+    return path && identityOf(*path) == identity;
+  }
+  bool taken(const Bytes& name) const { return program_.fs.exists(prefix_ + name); }
+
+ private:
+  Program& program_;
+  Bytes prefix_;
+};
+
+Bytes upper(Bytes name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return trimDosPart(name);
+}
+
+// Which renames to reverse, last first, when every file is as the delete left it: each
+// renamed file at its new name (or, for a rename that never ran or was already taken back,
+// at its old one), each name it goes back to free by then, and at the end the reply's own.
+std::optional<std::vector<const UndoRename*>> exactPlan(const ReplyFiles& files,
+                                                        const UndoRecord& record) {
+  std::map<Bytes, bool> occupied;
+  auto isTaken = [&](const Bytes& name) {
+    auto [it, fresh] = occupied.try_emplace(upper(name), false);
+    if (fresh) it->second = files.taken(name);
+    return it->second;
+  };
+  std::vector<const UndoRename*> plan;
+  for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
+    if (files.holds(it->to, it->identity)) {
+      if (isTaken(it->from)) return std::nullopt;
+      occupied[upper(it->to)] = false;
+      occupied[upper(it->from)] = true;
+      plan.push_back(&*it);
+    } else if (!files.holds(it->from, it->identity)) {
+      return std::nullopt;
+    }
+  }
+  if (isTaken(record.replyName)) return std::nullopt;
+  return plan;
+}
+
+// Brings the pending edit back into TMP where its place is free; a place taken keeps it in
+// the trash, never over another file.
+void restoreEditFiles(const UndoRecord& record) {
+  for (const TrashEntry& edit : record.editFiles) {
+    if (identityOf(edit.file)) restoreFromTrash(edit, edit.original);
+  }
+}
+
+Bytes hostName(const Bytes& dosName) {
+  Bytes trimmed = trimDosPart(dosName);
+  return cp932ToUtf8(trimmed).value_or(trimmed);
+}
+
+struct Outcome {
+  std::optional<Bytes> restored;  // the name the reply is back under
+  std::vector<Bytes> notice;      // what the screen must say before the list
+  bool keepRecord = false;
+};
+
+Outcome takeBack(Program& program, const UndoRecord& record) {
+  const Bytes& name = record.replyName;
+  const Bytes shown = trimDosPart(name);
+  ReplyFiles files(program);
+  const bool inTrash = identityOf(record.trash.file) == record.identity;
+  if (!inTrash) {
+    if (identityOf(record.trash.original) == record.identity) {
+      // The delete never moved it (it was stopped first), or an earlier U brought it back.
+      restoreEditFiles(record);
+      cancelReservation(record.trash);
+      return {name, {shown + sjis(" は元の場所にあります。")}};
+    }
+    return {std::nullopt,
+            {shown + sjis(" はもうゴミ箱にないので、元に戻せません。"),
+             sjis("（ゴミ箱が空にされたか、ほかの道具で戻されました）")}};
+  }
+
+  if (auto plan = exactPlan(files, record)) {
+    for (const UndoRename* rename : *plan) {
+      auto at = files.pathOf(rename->to);
+      int error = at ? renameNoReplace(*at, record.directory / rename->fromHost) : ENOENT;
+      if (error != 0) {
+        return {std::nullopt,
+                {sjis("番号を元に戻せませんでした: ") + trimDosPart(rename->to) + " → " +
+                     trimDosPart(rename->from),
+                 errorMessage(errorNumberFor(error, HostAct::kRename)),
+                 sjis("もう一度 U を押すと続きから戻します。")},
+                true};
+      }
+      // A pending edit of the renamed reply follows it back.
+      PendingEdits(program).replyChanged(ReplyChange::renamed(rename->to, rename->from));
+    }
+    if (int error = restoreFromTrash(record.trash, record.trash.original); error != 0) {
+      return {std::nullopt,
+              {shown + sjis(" をゴミ箱から戻せませんでした。"),
+               errorMessage(errorNumberFor(error, HostAct::kRename))},
+              true};
+    }
+    restoreEditFiles(record);
+    PendingEdits(program).replyChanged(ReplyChange::broughtBack(name));
+    return {name, {}};
+  }
+
+  // Something changed since the delete: the numbering stays as it is now.
+  auto taken = [&](const Bytes& candidate) {
+    size_t period = candidate.find('.');
+    Bytes base = candidate.substr(0, period);
+    for (const Bytes& extension :
+         {candidate.substr(period == Bytes::npos ? candidate.size() : period),
+          "." + program.settings.upExt, Bytes(".UP")}) {
+      if (files.taken(base + extension)) return true;
+    }
+    return false;
+  };
+  auto free = firstFreeInSeries(name, taken);
+  if (!free) {
+    return {std::nullopt,
+            {shown + sjis(" を戻す番号が空いていないので、ゴミ箱に置いたままです。")},
+            true};
+  }
+  if (int error = restoreFromTrash(record.trash, record.directory / hostName(*free)); error != 0) {
+    return {std::nullopt,
+            {shown + sjis(" をゴミ箱から戻せませんでした。"),
+             errorMessage(errorNumberFor(error, HostAct::kRename))},
+            true};
+  }
+  restoreEditFiles(record);
+  const PendingEdits pending(program);
+  pending.replyChanged(ReplyChange::renamed(name, *free));
+  pending.replyChanged(ReplyChange::broughtBack(*free));
+  return {*free,
+          {sjis("削除の後でファイルが変わっていたので、番号は元に戻していません。"),
+           shown + sjis(" は ") + trimDosPart(*free) + sjis(" として戻しました。")}};
+}
+
+// Back to the screen U was pressed on, as it was.
+Step backToScreen(const Program& program) {
+  return program.state.lastViewPage < 0 ? Step::EnterListScreen : Step::ShowViewerPage;
+}
+
+}  // namespace
+
+Step undoDelete(Program& program) {
+  const Step back = backToScreen(program);
+  UndoStore store(UndoStore::directoryFor(program.environment));
+  std::optional<UndoStore::Found> found;
+  try {
+    std::error_code error;
+    fs::path directory = fs::canonical(program.fs.hostPath(program.settings.upDir), error);
+    if (!error) found = store.last(directory);
+  } catch (const Failure& failure) {
+    showNotice(program, {sjis("削除の記録を読めません。"), failure.message(), failure.where()});
+    return back;
+  }
+  if (!found) {
+    showNotice(program, {sjis("元に戻せる削除はありません。")});
+    return back;
+  }
+
+  const Bytes shown = leftText(found->record.replyName + "            ", 12);
+  program.prompt.promptYesText = shown + sjis("を元に戻しますか？ ([y]/n)");
+  program.prompt.promptNoText = shown + sjis("を元に戻しますか？ (y/[n])");
+  askYesNo(program.console, program.prompt, program.lastKey);
+  if (program.prompt.answer != "Yes") return back;
+
+  Outcome outcome;
+  {
+    // A signal in the middle would leave the renumbering half taken back.
+    EndingSignalsHeld held;
+    outcome = takeBack(program, found->record);
+    if (!outcome.keepRecord) store.remove(found->file);
+  }
+  // The list is made anew before the notice waits, so that it never shows what has gone.
+  if (!buildFileList(program)) return Step::EndProgram;
+  if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
+  if (!outcome.notice.empty()) showNotice(program, outcome.notice);
+  BrowseState& state = program.state;
+  if (outcome.restored) {
+    for (int index = 0; index < program.fileCount; ++index) {
+      if (equalIgnoringAsciiCase(
+              trimDosPart(compactName(program.files[static_cast<size_t>(index)])),
+              trimDosPart(*outcome.restored))) {
+        state.current = static_cast<std::int16_t>(index);
+      }
+    }
+  }
+  if (state.current >= program.fileCount)
+    state.current = static_cast<std::int16_t>(program.fileCount - 1);
+  state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
+  state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
+  return Step::EnterListScreen;
+}
+
+}  // namespace zentab
