@@ -1,4 +1,4 @@
-// The desktop's trash (the freedesktop.org Trash specification, 1.0), so that the file
+// The desktop's trash (freedesktop.org's Trash, version 1.0), so that the file
 // manager and the common trash tools show and restore what ZENTAB deleted. A file goes to the
 // trash of its own file system and is only ever renamed into it, never copied: the home trash
 // ($XDG_DATA_HOME/Trash) when it lies on the home trash's file system, else the trash of its
@@ -35,8 +35,8 @@ std::filesystem::path homeTrashPath(const Environment& environment);
 TrashDirectory trashDirectoryFor(const std::filesystem::path& file, const Environment& environment);
 
 // Reserves a name in the trash for `file` by writing its info file (the original path, the
-// deletion time `when` in local time); a name already taken there gets a number before its extension. The
-// file itself does not move yet. Failure when the info cannot be written.
+// deletion time `when` in local time); a name already taken there gets a number before its
+// extension. The file itself does not move yet. Failure when the info cannot be written.
 TrashEntry reserveInTrash(const TrashDirectory& trash, const std::filesystem::path& file,
                           const std::tm& when);
 

@@ -33,9 +33,8 @@ TEST_F(DeleteFile, DeletesAndRenumbersTheLaterFilesOfTheSeries) {
   deleteAt(2);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
-                                "REN A:\\UP\\ABC00005.TXT ABC00004.TXT"}));
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
+                                                "REN A:\\UP\\ABC00005.TXT ABC00004.TXT"}));
   // The deleted file is in the trash, not gone.
   EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00003.TXT"), "ABC00003.TXT\r\n");
   EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");
@@ -54,9 +53,8 @@ TEST_F(DeleteFile, CountsDownAcrossADigitBorrow) {
   deleteAt(9);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
-                                "REN A:\\UP\\ABC00012.TXT ABC00011.TXT"}));
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
+                                                "REN A:\\UP\\ABC00012.TXT ABC00011.TXT"}));
   EXPECT_EQ(response("ABC00010.TXT"), "ABC00011.TXT\r\n");
   EXPECT_EQ(response("ABC00011.TXT"), "ABC00012.TXT\r\n");
   for (int n = 1; n <= 9; ++n) {
@@ -72,10 +70,9 @@ TEST_F(DeleteFile, ASeriesOfBothExtensionsKeepsEachFilesOwnExtension) {
   deleteAt(0);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"REN A:\\UP\\ABC00002.TXT ABC00001.TXT",
-                                "REN A:\\UP\\ABC00003.UP  ABC00002.UP ",
-                                "REN A:\\UP\\ABC00004.TXT ABC00003.TXT"}));
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\ABC00002.TXT ABC00001.TXT",
+                                                "REN A:\\UP\\ABC00003.UP  ABC00002.UP ",
+                                                "REN A:\\UP\\ABC00004.TXT ABC00003.TXT"}));
   EXPECT_EQ(response("ABC00001.TXT"), "ABC00002.TXT\r\n");
   EXPECT_EQ(response("ABC00002.UP"), "ABC00003.UP\r\n");
   EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");

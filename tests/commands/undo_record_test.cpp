@@ -47,7 +47,7 @@ TEST(UndoRecordText, AnythingButAWholeRecordIsNoRecord) {
       whole.substr(0, whole.size() - 1),                 // its last line cut
       "zentab undo 2" + whole.substr(whole.find('\n')),  // another version
       whole + "unknown line\n",
-      whole.substr(0, whole.find("trash ")),                          // no trash line
+      whole.substr(0, whole.find("trash ")),                            // no trash line
       whole.substr(0, whole.find("rename ")) + "rename a b c 1 2 3\n",  // an identity short
       whole + "edit %ZZ b c\n",
   };

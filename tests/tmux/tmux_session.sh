@@ -33,6 +33,8 @@ tt_cleanup() {
 # The server's socket is in that directory, never in tmux's shared one.
 tt_start() {
   TT_DIR=$(mktemp -d)
+  # What K moves to the desktop's trash, and the records of deletes for U, stay in the test.
+  export XDG_DATA_HOME=$TT_DIR/share XDG_STATE_HOME=$TT_DIR/state
   TT_SOCKET=$TT_DIR/tmux.socket
   trap tt_cleanup EXIT
   cat >"$TT_DIR/tmux.conf" <<'CONF'
