@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,21 @@ TEST(Renumber, EarlierEntriesAndAnIndexOutsideTheListRenameNothing) {
 TEST(Renumber, ARunWiderThanAnyIntegerIsStillCountedDown) {
   auto list = entries({"10000000.TXT", "20000000.TXT"});
   EXPECT_EQ(renumberAfterDelete(list, 0), (std::vector<Rename>{{"20000000.TXT", "19999999.TXT"}}));
+}
+
+TEST(FirstFreeInSeries, CountsUpFromTheNamesOwnNumberWithinItsWidth) {
+  const std::set<Bytes> taken = {"ABC00003.TXT", "ABC00004.TXT", "AB9.UP ", "X.TXT"};
+  auto isTaken = [&](const Bytes& name) { return taken.count(name) > 0; };
+  const std::pair<Bytes, std::optional<Bytes>> cases[] = {
+      {"ABC00002.TXT", "ABC00002.TXT"},  // its own number, when free
+      {"ABC00003.TXT", "ABC00005.TXT"},
+      {"AB9.UP ", std::nullopt},  // 10 would not fit
+      {"A1B.TXT", "A1B.TXT"},
+      {"X.TXT", std::nullopt},  // no number to count
+      {"Y.TXT", "Y.TXT"},
+  };
+  for (const auto& [name, expected] : cases)
+    EXPECT_EQ(firstFreeInSeries(name, isTaken), expected) << name;
 }
 
 }  // namespace

@@ -215,6 +215,46 @@ TEST_F(UndoDelete, AReplyNoLongerInTheTrashIsSaidAndTheDeleteBeforeComesNext) {
   EXPECT_TRUE(records().empty());
 }
 
+// A kill inside K or U leaves the files between two steps; each step is found done or not
+// from the files alone, so the next U finishes the undo.
+TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
+  struct Case {
+    const char* what;
+    int deleted;
+    std::function<void(const TempDir&)> stop;
+    const char* said;
+  };
+  const Case cases[] = {
+      // The last REN of K never ran, or U had taken it back already: the same files.
+      {"between two renames", 1,
+       [](const TempDir& d) { fs::rename(d / "UP/ABC00004.TXT", d / "UP/ABC00005.TXT"); }, nullptr},
+      // The record written, the reply not moved yet (or U restored it and stopped).
+      {"before the reply moved", 4,
+       [](const TempDir& d) {
+         fs::rename(d / ".local/share/Trash/files/ABC00005.TXT", d / "UP/ABC00005.TXT");
+       },
+       "ABC00005.TXT は元の場所にあります。"},
+  };
+  writeConfig();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    startAfresh();
+    files(series(5));
+    ASSERT_EQ(run(deleteAt(test.deleted)), 0);
+    test.stop(h.dir);
+    h.program.state = BrowseState{};
+    h.keys({key("u"), key("y")});
+    ASSERT_EQ(h.run(), -1);
+    if (test.said) {
+      EXPECT_NE(screen().find(test.said), std::string::npos) << screen();
+    }
+    EXPECT_EQ(replies(), asNamed(series(5)));
+    EXPECT_TRUE(trashed().empty());
+    EXPECT_TRUE(trashed("info").empty());
+    EXPECT_TRUE(records().empty());
+  }
+}
+
 TEST_F(UndoDelete, APendingEditGoesToTheTrashWithItsReplyAndComesBackWithIt) {
   // A copy back that fails leaves the edit of ABC00001 in TMP with its record.
   Config config;
