@@ -87,7 +87,12 @@ Step deleteFile(Program& program) {
     return Step::ShowViewerPage;
   }
 
-  if (!buildFileList(program)) return Step::EndProgram;
+  if (!buildFileList(program)) {
+    // The program ends without a reply to show, so U cannot be pressed: say where it went.
+    program.console.printLine(shownName +
+                              sjis(" はゴミ箱にあります（trash-restore で戻せます）。"));
+    return Step::EndProgram;
+  }
   if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
   // Normally the list is one shorter and only a deleted last file moves the cursor back; files
   // that vanished behind the program's back may have shortened it further.
