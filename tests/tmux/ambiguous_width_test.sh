@@ -128,7 +128,7 @@ tt_keys '?'
 tt_wait 10 "the help box" tt_screen_has "このヘルプ"
 top=$(tt_row 4)
 side=$(tt_row 6)
-bottom=$(tt_row 22)
+bottom=$(tt_screen | grep -F "└" | tail -1)  # below as many keys as the screen has
 # (capture-pane drops the blanks at a row's end.)
 [[ ${top:4} == "┌$(printf '─%.0s' {1..69})┐" ]] || fail "tmux: the help box's top is '${top:4}'"
 [[ ${side:4:1} == "│" && ${side:74} == "│" ]] || fail "tmux: the help box's side is '${side:4}'"
