@@ -66,7 +66,9 @@ check_markers() {
 
 # --- GNU screen, run in a tmux pane of 80x25 so that its window has that size.
 if command -v screen >/dev/null; then
-  for cjk in on off; do
+  # TERM=linux: an entry whose attributes the cell writer cannot mix, so ncurses paints it all.
+  for run in "on screen-256color" "off screen-256color" "on linux"; do
+    read -r cjk term <<<"$run"
     tt_start "sleep 600"
     make_work "$TT_DIR/work"
     # screen's sockets in a directory of the test's own.
@@ -75,7 +77,7 @@ if command -v screen >/dev/null; then
     printf 'defutf8 on\ncjkwidth %s\nstartup_message off\nterm screen-256color\n' "$cjk" >"$TT_DIR/screenrc"
     session="zentab-test-$$-$cjk"
     tmux -S "$TT_SOCKET" respawn-pane -k -t tt \
-      "cd '$TT_DIR/work' && SCREENDIR='$SCREENDIR' screen -c '$TT_DIR/screenrc' -S $session '$zentab'"
+      "cd '$TT_DIR/work' && SCREENDIR='$SCREENDIR' screen -c '$TT_DIR/screenrc' -S $session env TERM=$term '$zentab'"
     copy=$TT_DIR/hardcopy
     # The hardcopy as Latin-1 text, its control bytes as dots: one byte is one column.
     screen_row() { tr '\000-\011\013-\037' '.' <"$copy" | iconv -f LATIN1 -t UTF-8 | sed -n "${1}p"; }
@@ -83,10 +85,29 @@ if command -v screen >/dev/null; then
       rm -f "$copy"
       screen -S "$session" -X hardcopy "$copy" >/dev/null 2>&1 && [[ -s $copy ]] && grep -qF -- "$1" "$copy"
     }
-    tt_wait 10 "the list screen in screen (cjkwidth $cjk)" hardcopy_has "ABC00001"
+    tt_wait 10 "the list screen in screen (cjkwidth $cjk, $term)" hardcopy_has "ABC00001"
     screen -S "$session" -X stuff $'\r'
-    tt_wait 10 "the reply in screen (cjkwidth $cjk)" hardcopy_has "|H"
-    check_markers "screen, cjkwidth $cjk" screen_row
+    tt_wait 10 "the reply in screen (cjkwidth $cjk, $term)" hardcopy_has "|H"
+    check_markers "screen, cjkwidth $cjk, TERM=$term" screen_row
+    # The characters themselves, not stand-ins of their width: ○ and ① (low bytes CB and 60).
+    [[ $(screen_row 4) == Ë* && $(screen_row 9) == '`'* ]] ||
+      fail "screen, cjkwidth $cjk, TERM=$term: row 4 is '$(screen_row 4)', row 9 '$(screen_row 9)'"
+    # The help box over the reply and away again: changes with ambiguous characters in them,
+    # which ncurses paints as well on TERM=linux.
+    screen -S "$session" -X stuff '?'
+    tt_wait 10 "the help box in screen" hardcopy_has "RETURN"
+    for row in 6 10 21; do
+      text=$(screen_row "$row")
+      # (The low byte of │ is a control byte, shown as a dot.)
+      [[ ${text:4:1} == "." && ${text:74:1} == "." && $(columns_of "$text") -ge 75 ]] ||
+        fail "screen, cjkwidth $cjk, TERM=$term: the help box's sides on row $row: '$text'"
+    done
+    [[ $(column_of "$(screen_row 11)" "RETURN") == 9 ]] || fail "screen: RETURN is out of line in the help box"
+    screen -S "$session" -X stuff 'x'
+    tt_wait 10 "the box closed in screen" eval '! hardcopy_has "RETURN"'
+    check_markers "screen, cjkwidth $cjk, TERM=$term, after the help box" screen_row
+    [[ $(screen_row 4) == Ë* && $(screen_row 9) == '`'* ]] ||
+      fail "screen, cjkwidth $cjk, TERM=$term, after the help box: row 4 is '$(screen_row 4)'"
     screen -S "$session" -X quit >/dev/null 2>&1
     tt_cleanup
     TT_SOCKET= TT_DIR=
