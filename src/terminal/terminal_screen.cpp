@@ -445,13 +445,12 @@ void TerminalScreen::followWindowSize() {
   resized();
 }
 
-void TerminalScreen::afterSignal() {
+void TerminalScreen::takeBackAfterStop() {
   if (process_signals::takeContinued()) {
     // Back from Ctrl-Z: the shell has had the terminal, keypad mode and screen included.
     setInputModes(true);
     resized();
   }
-  followWindowSize();
 }
 
 InputEvent TerminalScreen::takeInput() {
@@ -547,12 +546,15 @@ std::optional<MouseEvent> TerminalScreen::mouseEvent(const DecodedInput& report)
 }
 
 TerminalScreen::Waited TerminalScreen::waitForInput(int timeoutMs) {
-  afterSignal();
+  takeBackAfterStop();
   short events = 0;
   int ready = pollInput(std::max(timeoutMs, 0), events);
   if (ready < 0) {
     if (errno != EINTR) return Waited::Ended;
-    afterSignal();  // a signal such as a change of the window's size
+    // A signal: the continuation after Ctrl-Z, or a change of the window's size, which comes
+    // only here (it is blocked elsewhere).
+    takeBackAfterStop();
+    followWindowSize();
     return Waited::Nothing;
   }
   if (ready == 0) return Waited::Nothing;

@@ -95,8 +95,8 @@ class TerminalScreen {
   void deliver(const std::vector<DecodedInput>& decoded);
   // A mouse report as the screen's row and column; nullopt for what the program ignores.
   std::optional<MouseEvent> mouseEvent(const DecodedInput& report) const;
-  // After a signal: back from Ctrl-Z, or a new size of the window.
-  void afterSignal();
+  // Back from Ctrl-Z: the modes and the whole screen again.
+  void takeBackAfterStop();
   void followWindowSize();
   // The text that moves the cursor to a fresh line below the program's screen.
   Bytes lineBelow() const;
