@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "process/process_signals.h"
 #include "terminal/cell_writer.h"
@@ -464,6 +465,9 @@ int TerminalScreen::pollInput(int timeoutMs, short& events) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
   int ready = ::ppoll(&input, 1, &timeout, &pollMask_);
+  // The window's size signal comes in only here, in this wait or in the short ones inside a
+  // key; the key wait looks at the size once after any of them.
+  if (ready < 0 && errno == EINTR) signalled_ = true;
   events = input.revents;
   return ready;
 }
@@ -547,12 +551,13 @@ std::optional<MouseEvent> TerminalScreen::mouseEvent(const DecodedInput& report)
 
 TerminalScreen::Waited TerminalScreen::waitForInput(int timeoutMs) {
   takeBackAfterStop();
+  if (std::exchange(signalled_, false)) followWindowSize();
   short events = 0;
   int ready = pollInput(std::max(timeoutMs, 0), events);
   if (ready < 0) {
     if (errno != EINTR) return Waited::Ended;
-    // A signal: the continuation after Ctrl-Z, or a change of the window's size, which comes
-    // only here (it is blocked elsewhere).
+    // A signal: the continuation after Ctrl-Z, or a change of the window's size.
+    signalled_ = false;
     takeBackAfterStop();
     followWindowSize();
     return Waited::Nothing;

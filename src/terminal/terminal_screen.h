@@ -115,6 +115,7 @@ class TerminalScreen {
   std::deque<InputEvent> input_;
   sigset_t pollMask_{};  // the thread's mask with the window's size signal let through
   bool sizeSignalWasBlocked_ = false;
+  bool signalled_ = false;  // a wait was cut short by a signal since the size was last read
   ShownRows painted_{};
   std::unique_ptr<CellWriter> writer_;   // null: ncurses writes the changes too
   std::unique_ptr<CellWriter> overlay_;  // without writer_: for the glyphs over placeholders
