@@ -93,6 +93,18 @@ Bytes hostName(const Bytes& dosName) {
   return cp932ToUtf8(trimmed).value_or(trimmed);
 }
 
+// The name under which the reply directory holds the very file of `identity`, if any: where an
+// undo killed after the reply came back under a new number left it.
+std::optional<Bytes> nameHolding(const fs::path& directory, const FileIdentity& identity) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    if (identityOf(entry.path()) != identity) continue;
+    std::string name = entry.path().filename().string();
+    return utf8ToCp932(name).value_or(name);
+  }
+  return std::nullopt;
+}
+
 struct Outcome {
   std::optional<Bytes> restored;  // the name the reply is back under
   std::vector<Bytes> notice;      // what the screen must say before the list
@@ -110,6 +122,15 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
       restoreEditFiles(record);
       cancelReservation(record.trash);
       return {name, {shown + sjis(" は元の場所にあります。")}};
+    }
+    if (auto elsewhere = nameHolding(record.directory, record.identity)) {
+      // An undo came this far before: the reply is back under a new number; the rest follows.
+      restoreEditFiles(record);
+      cancelReservation(record.trash);
+      const PendingEdits pending(program);
+      pending.replyChanged(ReplyChange::renamed(name, *elsewhere));
+      pending.replyChanged(ReplyChange::broughtBack(*elsewhere));
+      return {*elsewhere, {shown + sjis(" は ") + *elsewhere + sjis(" として戻っています。")}};
     }
     return {std::nullopt,
             {shown + sjis(" はもうゴミ箱にないので、元に戻せません。"),

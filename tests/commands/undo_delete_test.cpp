@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "commands/commands_fixture.h"
 #include "dosfs/percent_encoding.h"
@@ -223,6 +224,7 @@ TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
     int deleted;
     std::function<void(const TempDir&)> stop;
     const char* said;
+    std::map<std::string, Bytes> after = asNamed(series(5));
   };
   const Case cases[] = {
       // The last REN of K never ran, or U had taken it back already: the same files.
@@ -234,6 +236,19 @@ TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
          fs::rename(d / ".local/share/Trash/files/ABC00005.TXT", d / "UP/ABC00005.TXT");
        },
        "ABC00005.TXT は元の場所にあります。"},
+      // A file had changed, and U had brought the reply back under the first free number.
+      {"after the reply came back under a new number",
+       1,
+       [](const TempDir& d) {
+         d.write("UP/ABC00002.TXT", "edited\r\n");
+         fs::rename(d / ".local/share/Trash/files/ABC00002.TXT", d / "UP/ABC00005.TXT");
+       },
+       "ABC00002.TXT は ABC00005.TXT として戻っています。",
+       {{"ABC00001.TXT", "ABC00001.TXT\r\n"},
+        {"ABC00002.TXT", "edited\r\n"},
+        {"ABC00003.TXT", "ABC00004.TXT\r\n"},
+        {"ABC00004.TXT", "ABC00005.TXT\r\n"},
+        {"ABC00005.TXT", "ABC00002.TXT\r\n"}}},
   };
   writeConfig();
   for (const Case& test : cases) {
@@ -248,7 +263,7 @@ TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
     if (test.said) {
       EXPECT_NE(screen().find(test.said), std::string::npos) << screen();
     }
-    EXPECT_EQ(replies(), asNamed(series(5)));
+    EXPECT_EQ(replies(), test.after);
     EXPECT_TRUE(trashed().empty());
     EXPECT_TRUE(trashed("info").empty());
     EXPECT_TRUE(records().empty());
@@ -278,6 +293,51 @@ TEST_F(UndoDelete, APendingEditGoesToTheTrashWithItsReplyAndComesBackWithIt) {
   EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT.zentab-edit"), record);
   EXPECT_EQ(replies(), asNamed(series(2)));
   EXPECT_TRUE(trashed().empty());
+}
+
+TEST_F(UndoDelete, APendingEditOfARenamedReplyFollowsItThereAndBack) {
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
+  script("ED.SH", "printf 'added\\r\\n' >> \"$1\"");
+  writeConfig(config);
+  files(series(3));
+  h.keys({kEnter, kRight, kRight, key("w")});  // the edit of ABC00003 stays in TMP
+  ASSERT_EQ(h.run(), -1);
+  ASSERT_TRUE(h.dir.exists("TMP/ABC00003.TXT.zentab-edit"));
+  const Bytes working = h.dir.read("TMP/ABC00003.TXT");
+
+  ASSERT_EQ(run(deleteAt(1)), 0);
+  EXPECT_EQ(h.dir.read("TMP/ABC00002.TXT"), working);
+  EXPECT_NE(h.dir.read("TMP/ABC00002.TXT.zentab-edit").find("reply=ABC00002.TXT"), Bytes::npos);
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00003.TXT"));
+  ASSERT_EQ(run({key("u"), key("y")}), 0);
+  EXPECT_EQ(h.dir.read("TMP/ABC00003.TXT"), working);
+  EXPECT_NE(h.dir.read("TMP/ABC00003.TXT.zentab-edit").find("reply=ABC00003.TXT"), Bytes::npos);
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00002.TXT") || h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+  EXPECT_EQ(replies(), asNamed(series(3)));
+}
+
+// The same name deleted twice: the second gets a numbered name in the trash, and each U takes
+// back its own.
+TEST_F(UndoDelete, ANameAlreadyInTheTrashGetsANewOneAndEachUTakesBackItsOwn) {
+  writeConfig();
+  files(series(3));
+  ASSERT_EQ(run(deleteAt(0)), 0);
+  ASSERT_EQ(run(deleteAt(0)), 0);
+  EXPECT_EQ(trashed(), (std::vector<std::string>{"ABC00001.2.TXT", "ABC00001.TXT"}));
+  EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00001.2.TXT"), "ABC00002.TXT\r\n");
+  const Bytes info = h.dir.read(".local/share/Trash/info/ABC00001.2.TXT.trashinfo");
+  EXPECT_NE(info.find("/UP/ABC00001.TXT\n"), Bytes::npos) << info;
+  EXPECT_EQ(replies(), (std::map<std::string, Bytes>{{"ABC00001.TXT", "ABC00003.TXT\r\n"}}));
+
+  ASSERT_EQ(run({key("u"), key("y")}), 0);
+  EXPECT_EQ(trashed(), (std::vector<std::string>{"ABC00001.TXT"}));
+  EXPECT_EQ(replies().at("ABC00001.TXT"), "ABC00002.TXT\r\n");
+  ASSERT_EQ(run({key("u"), key("y")}), 0);
+  EXPECT_EQ(replies(), asNamed(series(3)));
+  EXPECT_TRUE(trashed().empty());
+  EXPECT_TRUE(trashed("info").empty());
 }
 
 TEST_F(UndoDelete, WithoutAUsableTrashOrRecordNothingIsDeletedOrRenamed) {
@@ -357,6 +417,27 @@ TEST_F(UndoDeleteOnItsOwnDisk, AReadOnlyDiskDeletesNothingAndSaysWhere) {
   EXPECT_NE(screen().find(".Trash-" + std::to_string(getuid())), std::string::npos) << screen();
   EXPECT_NE(screen().find("(ERR=70)"), std::string::npos) << screen();
   EXPECT_EQ(replies("DISK"), asNamed(series(3)));
+}
+
+TEST_F(UndoDeleteOnItsOwnDisk, AFullDiskDeletesNothingAndLeavesNoInfoBehind) {
+  // The trash's directories first, so that the disk fills with nothing but the filler.
+  ASSERT_EQ(run(deleteAt(0)), 0);
+  ASSERT_EQ(run({key("u"), key("y")}), 0);
+  {
+    std::ofstream filler(h.dir / "DISK/FILLER", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size())) filler.flush();
+  }
+  h.program.state = BrowseState{};
+  h.keys({kEnter, key("k"), key("y")});
+  ASSERT_EQ(h.run(), -1);
+  EXPECT_NE(screen().find("ABC00001.TXT を削除できません"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("(ERR=61)"), std::string::npos) << screen();
+  fs::remove(h.dir / "DISK/FILLER");
+  EXPECT_EQ(replies("DISK"), asNamed(series(3)));
+  EXPECT_TRUE(namesIn(h.dir / trash / "files").empty());
+  EXPECT_TRUE(namesIn(h.dir / trash / "info").empty());
+  EXPECT_TRUE(records().empty());
 }
 
 // What the desktop's trash tools make of it: Debian's trash-cli.
