@@ -473,5 +473,14 @@ TEST_F(UndoDelete, TrashCliListsTheReplyWithItsPathAndRestoresIt) {
   EXPECT_TRUE(records().empty());
 }
 
+TEST_F(UndoDeleteOnItsOwnDisk, TrashCliFindsTheReplyInTheTopDirectorysTrash) {
+  if (system("command -v trash-list >/dev/null") != 0) GTEST_SKIP() << "trash-cli is not installed";
+  ASSERT_EQ(run(deleteAt(1)), 0);
+  const std::string listed =
+      runTool("XDG_DATA_HOME='" + (h.dir / ".local/share").string() + "' trash-list 2>&1");
+  const std::string original = (fs::canonical(h.dir / "DISK") / "ABC00002.TXT").string();
+  EXPECT_NE(listed.find(" " + original + "\n"), std::string::npos) << listed;
+}
+
 }  // namespace
 }  // namespace zentab::test
