@@ -3,6 +3,7 @@
 
 #include "app/main_flow.h"
 #include "browse/file_list.h"
+#include "commands/commands.h"
 #include "commands/edit/editor_text.h"
 #include "config/read_configuration.h"
 #include "console/screen_frame.h"
@@ -20,7 +21,10 @@ Step startUp(Program& program) {
   readConfiguration(program.fs, program.settings, program.boards);
   const Settings& settings = program.settings;
   program.shell.setDataDirectories({settings.upDir, settings.tmpDir, settings.padDir});
-  if (!buildFileList(program)) return Step::EndProgram;
+  if (!buildFileList(program)) {
+    // No reply is left to press U on: the last delete is offered here instead.
+    return hasDeleteToUndo(program) ? Step::UndoDelete : Step::EndProgram;
+  }
   return Step::EnterListScreen;
 }
 

@@ -9,6 +9,8 @@ namespace zentab {
 
 Step deleteFile(Program& program);
 Step undoDelete(Program& program);
+// Whether this reply directory has a delete on record that U may take back.
+bool hasDeleteToUndo(const Program& program);
 Step upExtRewrite(Program& program);
 Step uploadPad(Program& program);
 

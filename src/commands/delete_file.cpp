@@ -88,9 +88,10 @@ Step deleteFile(Program& program) {
   }
 
   if (!buildFileList(program)) {
-    // The program ends without a reply to show, so U cannot be pressed: say where it went.
+    // The program ends without a reply to show, so U cannot be pressed: say where it went and
+    // how it comes back (the next start offers U).
     program.console.printLine(shownName +
-                              sjis(" はゴミ箱にあります（trash-restore で戻せます）。"));
+                              sjis(" はゴミ箱にあります（次に起動すると元に戻せます）。"));
     return Step::EndProgram;
   }
   if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();

@@ -195,21 +195,39 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
            shown + sjis(" は ") + trimDosPart(*free) + sjis(" として戻しました。")}};
 }
 
-// Back to the screen U was pressed on, as it was.
+// Back to the screen U was pressed on, as it was; with no reply listed (U offered at the start)
+// there is none, and the program ends.
 Step backToScreen(const Program& program) {
+  if (program.fileCount == 0) return Step::EndProgram;
   return program.state.lastViewPage < 0 ? Step::EnterListScreen : Step::ShowViewerPage;
 }
 
+// The newest record of a delete in this reply directory. Failure as UndoStore::last's.
+std::optional<UndoStore::Found> lastDelete(const Program& program, const UndoStore& store) {
+  std::error_code error;
+  fs::path directory = fs::canonical(program.fs.hostPath(program.settings.upDir), error);
+  if (error) return std::nullopt;
+  return store.last(directory);
+}
+
 }  // namespace
+
+bool hasDeleteToUndo(const Program& program) {
+  UndoStore store(UndoStore::directoryFor(program.environment));
+  try {
+    return lastDelete(program, store).has_value();
+  } catch (const Failure&) {
+    // Records that cannot be trusted offer nothing; U on a screen says why.
+    return false;
+  }
+}
 
 Step undoDelete(Program& program) {
   const Step back = backToScreen(program);
   UndoStore store(UndoStore::directoryFor(program.environment));
   std::optional<UndoStore::Found> found;
   try {
-    std::error_code error;
-    fs::path directory = fs::canonical(program.fs.hostPath(program.settings.upDir), error);
-    if (!error) found = store.last(directory);
+    found = lastDelete(program, store);
   } catch (const Failure& failure) {
     showNotice(program, {sjis("削除の記録を読めません。"), failure.message(), failure.where()});
     return back;

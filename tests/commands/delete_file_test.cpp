@@ -141,7 +141,7 @@ TEST_F(DeleteFile, TheOnlyFileEndsTheProgramWithTheNoFileMessage) {
 
   EXPECT_FALSE(hasResponse("ABC00001.TXT"));
   EXPECT_NE(rowWith("未アップのレス・ファイルはありません。(^^;"), 0);
-  EXPECT_NE(rowWith("ABC00001.TXT はゴミ箱にあります（trash-restore で戻せます）。"), 0);
+  EXPECT_NE(rowWith("ABC00001.TXT はゴミ箱にあります（次に起動すると元に戻せます）。"), 0);
   EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00001.TXT"), "ABC00001.TXT\r\n");
 }
 

@@ -143,6 +143,29 @@ TEST_F(UndoDelete, UWorksAfterARestartAndTwiceTakesBackTheDeleteBefore) {
   EXPECT_TRUE(records().empty());
 }
 
+// With the last reply deleted no screen is left to press U on: the next start asks instead.
+TEST_F(UndoDelete, TheNextStartOffersToTakeBackTheDeleteOfTheLastReply) {
+  writeConfig();
+  files(series(1));
+  ASSERT_EQ(run(deleteAt(0)), 0);
+  ASSERT_TRUE(replies().empty());
+
+  h.program.state = BrowseState{};
+  h.keys({key("n")});
+  ASSERT_EQ(h.run(), 0);  // No: the program ends as before
+  EXPECT_NE(screen().find("未アップのレス・ファイルはありません。"), std::string::npos) << screen();
+  EXPECT_TRUE(replies().empty());
+  EXPECT_EQ(records().size(), 1u);
+
+  h.program.state = BrowseState{};
+  h.keys({key("y")});
+  ASSERT_EQ(h.run(), -1);
+  EXPECT_EQ(h.text(4).rfind("ABC00001.TXT", 0), 0u) << screen();  // the list screen
+  EXPECT_EQ(replies(), asNamed(series(1)));
+  EXPECT_TRUE(trashed().empty());
+  EXPECT_TRUE(records().empty());
+}
+
 TEST_F(UndoDelete, WhenTheDirectoryChangedTheReplyComesBackUnderTheNextFreeNumber) {
   struct Case {
     const char* what;
