@@ -18,10 +18,6 @@ std::tm localNow(Program& program) {
   return local;
 }
 
-TrashEntry reserve(const fs::path& file, const Environment& environment, const std::tm& when) {
-  return reserveInTrash(trashDirectoryFor(file, environment), file, when);
-}
-
 }  // namespace
 
 PreparedDelete::PreparedDelete(Program& program, const Bytes& name, std::span<const Rename> renames)
@@ -46,15 +42,36 @@ PreparedDelete::PreparedDelete(Program& program, const Bytes& name, std::span<co
   }
 
   const std::tm when = localNow(program);
+  // The record names the trash's entries before they are made, so that a kill in between
+  // leaves no info file in the trash that nothing knows of.
+  std::vector<fs::path> files = {reply};
+  for (const fs::path& file : PendingEdits(program).filesOf(name)) files.push_back(file);
+  std::vector<TrashDirectory> trashes;
+  std::vector<TrashEntry> entries;
+  for (const fs::path& file : files) {
+    trashes.push_back(trashDirectoryFor(file, program.environment));
+    entries.push_back(freeEntryInTrash(trashes.back(), file, entries));
+  }
+  auto apply = [&] {
+    record_.trash = entries.front();
+    record_.editFiles.assign(entries.begin() + 1, entries.end());
+  };
+  apply();
+  recordFile_ = store_.add(record_);
+  size_t reserved = 0;
   try {
-    record_.trash = reserve(reply, program.environment, when);
-    for (const fs::path& file : PendingEdits(program).filesOf(name)) {
-      record_.editFiles.push_back(reserve(file, program.environment, when));
+    bool renamed = false;
+    for (; reserved < entries.size(); ++reserved) {
+      if (reserveEntry(trashes[reserved], entries[reserved], when)) continue;
+      // Taken since: the next free one, and the record says so.
+      entries[reserved] = reserveInTrash(trashes[reserved], files[reserved], when);
+      renamed = true;
     }
-    recordFile_ = store_.add(record_);
+    apply();
+    if (renamed) store_.update(recordFile_, record_);
   } catch (...) {
-    if (!record_.trash.info.empty()) cancelReservation(record_.trash);
-    for (const TrashEntry& edit : record_.editFiles) cancelReservation(edit);
+    for (size_t index = 0; index < reserved; ++index) cancelReservation(entries[index]);
+    store_.remove(recordFile_);
     throw;
   }
 }

@@ -155,45 +155,65 @@ TrashDirectory trashDirectoryFor(const fs::path& file, const Environment& enviro
   return {own, top};
 }
 
-TrashEntry reserveInTrash(const TrashDirectory& trash, const fs::path& file, const std::tm& when) {
+TrashEntry freeEntryInTrash(const TrashDirectory& trash, const fs::path& file,
+                            const std::vector<TrashEntry>& planned) {
   std::error_code error;
   fs::path directory = fs::canonical(file.parent_path(), error);
   if (error) throwHostError(error.value(), trashNote(trash.directory));
-  fs::path original = directory / file.filename();
-  // The home trash keeps absolute paths; a top directory's trash keeps them relative to the
-  // top, so that the file system can be mounted elsewhere.
-  std::string path = trash.topDirectory.empty()
-                         ? original.string()
-                         : original.lexically_relative(trash.topDirectory).string();
-  std::string info =
-      "[Trash Info]\nPath=" + percentEncoded(path) + "\nDeletionDate=" + deletionDate(when) + "\n";
+  const fs::path original = directory / file.filename();
   const std::string name = file.filename().string();
   for (int number = 1; number <= kMaxNumberedNames; ++number) {
     std::string candidate = candidateName(name, number);
     TrashEntry entry{original, trash.directory / "files" / candidate,
                      trash.directory / "info" / (candidate + ".trashinfo")};
-    Bytes note = sjis("ゴミ箱の情報ファイル ") + shown(entry.info) + sjis(" を書くとき");
-    // The info file is made first, and only where none is: that is what reserves the name.
-    int fd = ::open(entry.info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throwHostError(errno, note, HostAct::kWrite);
-    }
-    struct stat taken{};
-    if (::lstat(entry.file.c_str(), &taken) == 0) {
-      ::close(fd);
-      ::unlink(entry.info.c_str());
+    bool taken = false;
+    for (const TrashEntry& other : planned) taken = taken || other.file == entry.file;
+    struct stat status{};
+    if (taken || ::lstat(entry.info.c_str(), &status) == 0 ||
+        ::lstat(entry.file.c_str(), &status) == 0) {
       continue;
     }
-    int failed = writeAll(fd, info);
-    if (failed == 0 && ::fsync(fd) != 0) failed = errno;
-    ::close(fd);
-    if (failed != 0) {
-      ::unlink(entry.info.c_str());
-      throwHostError(failed, note, HostAct::kWrite);
-    }
-    syncDirectory(entry.info.parent_path());
     return entry;
+  }
+  throw Failure(err::kAccessDenied, trashNote(trash.directory));
+}
+
+bool reserveEntry(const TrashDirectory& trash, const TrashEntry& entry, const std::tm& when) {
+  // The home trash keeps absolute paths; a top directory's trash keeps them relative to the
+  // top, so that the file system can be mounted elsewhere.
+  std::string path = trash.topDirectory.empty()
+                         ? entry.original.string()
+                         : entry.original.lexically_relative(trash.topDirectory).string();
+  std::string info =
+      "[Trash Info]\nPath=" + percentEncoded(path) + "\nDeletionDate=" + deletionDate(when) + "\n";
+  Bytes note = sjis("ゴミ箱の情報ファイル ") + shown(entry.info) + sjis(" を書くとき");
+  // The info file is made first, and only where none is: that is what reserves the name.
+  int fd = ::open(entry.info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    throwHostError(errno, note, HostAct::kWrite);
+  }
+  struct stat taken{};
+  if (::lstat(entry.file.c_str(), &taken) == 0) {
+    ::close(fd);
+    ::unlink(entry.info.c_str());
+    return false;
+  }
+  int failed = writeAll(fd, info);
+  if (failed == 0 && ::fsync(fd) != 0) failed = errno;
+  ::close(fd);
+  if (failed != 0) {
+    ::unlink(entry.info.c_str());
+    throwHostError(failed, note, HostAct::kWrite);
+  }
+  syncDirectory(entry.info.parent_path());
+  return true;
+}
+
+TrashEntry reserveInTrash(const TrashDirectory& trash, const fs::path& file, const std::tm& when) {
+  for (int tries = 0; tries < kMaxNumberedNames; ++tries) {
+    TrashEntry entry = freeEntryInTrash(trash, file);
+    if (reserveEntry(trash, entry, when)) return entry;
   }
   throw Failure(err::kAccessDenied, trashNote(trash.directory));
 }
@@ -207,6 +227,8 @@ int moveIntoTrash(const TrashEntry& entry) {
 }
 
 void cancelReservation(const TrashEntry& entry) {
+  struct stat status{};
+  if (::lstat(entry.file.c_str(), &status) == 0 || errno != ENOENT) return;
   ::unlink(entry.info.c_str());
 }
 

@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "base/environment.h"
 
@@ -34,16 +35,24 @@ std::filesystem::path homeTrashPath(const Environment& environment);
 // or used, and the error says why.
 TrashDirectory trashDirectoryFor(const std::filesystem::path& file, const Environment& environment);
 
-// Reserves a name in the trash for `file` by writing its info file (the original path, the
-// deletion time `when` in local time); a name already taken there gets a number before its
-// extension. The file itself does not move yet. Failure when the info cannot be written.
+// The first name the trash has free for `file` now (neither an info file nor a file of that
+// name, nor a name of `planned`): the name itself, else one with a number before its
+// extension. Nothing is made.
+TrashEntry freeEntryInTrash(const TrashDirectory& trash, const std::filesystem::path& file,
+                            const std::vector<TrashEntry>& planned = {});
+// Reserves the entry's name by writing its info file (the original path, the deletion time
+// `when` in local time), made only where none is; false when the name was taken meanwhile.
+// The file itself does not move yet. Failure when the info cannot be written.
+bool reserveEntry(const TrashDirectory& trash, const TrashEntry& entry, const std::tm& when);
+// Both: a name that is free and reserved.
 TrashEntry reserveInTrash(const TrashDirectory& trash, const std::filesystem::path& file,
                           const std::tm& when);
 
 // Moves the file into its reserved place; 0 or an errno (the reservation then stays, to be
 // cancelled).
 int moveIntoTrash(const TrashEntry& entry);
-// Gives a reservation up: removes its info file.
+// Gives a reservation up: removes its info file, unless a file of its name is in the trash
+// (then the name was someone else's by now).
 void cancelReservation(const TrashEntry& entry);
 // Moves the trashed file to `to`, never over a file there, and removes its info; 0 or an errno.
 int restoreFromTrash(const TrashEntry& entry, const std::filesystem::path& to);

@@ -259,6 +259,13 @@ TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
          fs::rename(d / ".local/share/Trash/files/ABC00005.TXT", d / "UP/ABC00005.TXT");
        },
        "ABC00005.TXT は元の場所にあります。"},
+      // The record written, the trash's name not reserved yet.
+      {"before the trash's info was made", 4,
+       [](const TempDir& d) {
+         fs::rename(d / ".local/share/Trash/files/ABC00005.TXT", d / "UP/ABC00005.TXT");
+         fs::remove(d / ".local/share/Trash/info/ABC00005.TXT.trashinfo");
+       },
+       "ABC00005.TXT は元の場所にあります。"},
       // A file had changed, and U had brought the reply back under the first free number.
       {"after the reply came back under a new number",
        1,

@@ -96,6 +96,27 @@ TEST_F(TrashTest, ACancelledReservationLeavesNothingInTheTrash) {
   EXPECT_TRUE(fs::exists(reply));
 }
 
+// A name is planned first and reserved later (the record of the delete names it in between):
+// one taken meanwhile is refused, and a name that another file came to fill since is not
+// given up by a cancel.
+TEST_F(TrashTest, APlannedNameTakenMeanwhileIsNotReservedNorCancelled) {
+  fs::path reply = file("UP/ABC00001.TXT");
+  const TrashDirectory home = trashDirectoryFor(reply, environment);
+  TrashEntry planned = freeEntryInTrash(home, reply);
+  EXPECT_FALSE(fs::exists(planned.info));
+  EXPECT_EQ(freeEntryInTrash(home, reply, {planned}).file.filename(), "ABC00001.2.TXT");
+
+  trash(file("ELSE/ABC00001.TXT", "another's\r\n"));  // takes the planned name
+  EXPECT_FALSE(reserveEntry(home, planned, kWhen));
+  cancelReservation(planned);
+  EXPECT_EQ(readHostFile(planned.file), "another's\r\n");
+  EXPECT_NE(readHostFile(planned.info).find("/ELSE/ABC00001.TXT"), std::string::npos);
+
+  TrashEntry next = freeEntryInTrash(home, reply);
+  EXPECT_TRUE(reserveEntry(home, next, kWhen));
+  EXPECT_NE(readHostFile(next.info).find("/UP/ABC00001.TXT"), std::string::npos);
+}
+
 TEST_F(TrashTest, WithoutXdgDataHomeTheHomeTrashIsUnderTheHomeDirectory) {
   Environment home(std::map<std::string, std::string>{{"HOME", "/home/someone"}});
   EXPECT_EQ(homeTrashPath(home), "/home/someone/.local/share/Trash");
