@@ -65,6 +65,8 @@ tt_keys M-Escape
 # (mouse_test.sh has the reports that were asked for).
 tt_keys -l $'\e[M Y!'
 tt_keys -l $'\e[<0;57;1M'
+# A cursor-position report long after the width probe's answer: nothing, its ESC no key.
+tt_keys -l $'\e[2;3R\e[25;80R'
 expect 110 n
 
 # Hand the terminal over and take it back: the other program sees the normal modes and the

@@ -2,9 +2,9 @@
 # The mouse on a real terminal (tmux): the device asks for SGR 1006 reports while it holds the
 # terminal and at no other time (not while stopped, not after the end, never with
 # ZENTAB_MOUSE=0); the reports become mouse events in turn with the keys, never key texts. On
-# the real program the wheel turns pages, a click moves the list's cursor and a click on the
-# cursor's row opens the file, any click closes the help box, and a click on [y] answers the
-# quit question.
+# the real program the wheel turns pages on the list and in the viewer, a click moves the
+# list's cursor and a click on the cursor's row opens the file, any click closes the help box,
+# and a click on n or [y] answers the quit question.
 # Usage: mouse_test.sh ZENTAB KEY_ECHO SOURCE_DIR
 set -u
 zentab=$(realpath -- "$1")
@@ -73,6 +73,12 @@ press 6 30  # the third row of the list
 tt_wait 10 "the cursor on the click" status_has "[  3/ 25]"
 press 6 2  # the cursor's row: open it
 tt_wait 10 "the viewer on the third reply" status_has "**"
+# In the viewer the wheel turns pages as the page keys do: past the reply's one page the next
+# reply, and back.
+wheel_down
+tt_wait 10 "the next reply after the wheel" status_has "[  4/ 25]"
+wheel_up
+tt_wait 10 "the third reply again after the wheel back" status_has "[  3/ 25]"
 tt_keys '?'
 tt_wait 10 "the help box" tt_screen_has "このヘルプ"
 press 10 10 2
@@ -80,6 +86,11 @@ tt_wait 10 "the box closed" eval '! tt_screen_has "このヘルプ"'
 status_has "[  3/ 25]" || fail "the click that closed the box did more: $(tt_row 25)"
 tt_keys Escape
 tt_wait 10 "the quit question" tt_screen_has "終わりにしますか"
+press 24 29  # on "n"
+tt_wait 10 "the question answered No" eval '! tt_screen_has "終わりにしますか"'
+[[ -s $TT_DIR/status ]] && fail "a click on n ended the program"
+tt_keys Escape
+tt_wait 10 "the quit question again" tt_screen_has "終わりにしますか"
 press 24 26  # on "[y]"
 tt_wait 10 "the end" test -s "$TT_DIR/status"
 grep -qx 0 "$TT_DIR/status" || fail "the program ended with $(cat "$TT_DIR/status")"
