@@ -1,6 +1,8 @@
 // The device's bytes, fed to a terminal emulator (libvterm), must rebuild exactly what the
 // screen model holds, however the screen got there: the device converts only changed rows
 // and ncurses sends only changed cells, so any stale cache or missed row shows up here.
+// Narrow ambiguous characters only: libvterm (0.1.4) counts ○ ─ ① one column and has no
+// setting for two, so the wide terminals are tests/tmux/ambiguous_width_test.sh's (GNU screen).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -114,6 +116,8 @@ void runOperations(unsigned seed, ScreenModel& model, const std::function<void()
   setenv("TERM", type, 1);
   if (noColour) setenv("NO_COLOR", "1", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
+  // The device asks the width; nobody answers here, so it takes one column, as libvterm does.
+  unsetenv("ZENTAB_AMBIGUOUS_WIDTH");
   try {
     TerminalDevice device;
     device.start();
