@@ -1,12 +1,13 @@
 // The one failure type. Whatever goes wrong in a file, a command line or the console travels as
-// a Failure to the error report of the main flow, which ends the program. Three other places
-// catch it because there a failure is the answer, not the end: the shell's runReportingFailure,
-// since a command line that fails is that command's business (its message and a status, as
-// after any failed command, and the program goes on); --check-config, whose job is to report
-// what would stop the program (a configuration that cannot be read, a program that cannot be
-// looked up) rather than stop itself; and the edit's failureOf, around its own files in TMP
-// and its reads of the reply, since an edit that cannot go on says where the text is and keeps
-// it.
+// a Failure to the error report of the main flow, which ends the program. Four other places
+// catch it because there a failure is the answer, not the end: K and U, where a trash or a
+// record of deletes that cannot be used is why nothing was deleted or taken back; the shell's
+// runReportingFailure, since a command line that fails is that command's business (its
+// message and a status, as after any failed command, and the program goes on); --check-config,
+// whose job is to report what would stop the program (a configuration that cannot be read, a
+// program that cannot be looked up) rather than stop itself; and the edit's failureOf, around
+// its own files in TMP and its reads of the reply, since an edit that cannot go on says where
+// the text is and keeps it.
 #pragma once
 
 #include <stdexcept>
