@@ -112,6 +112,8 @@ void printSettings(const ReadConfiguration& read, const DosFileSystem& dosFs,
       line += " " + hostDirectory(dosFs, used + "\\");
     } else if (name == "PADEXT:") {
       line += " (not used)";
+    } else if (name == "UPEXT:" && read.settings.upExt.empty()) {
+      line += " (the working files are those without an extension)";
     }
     out << line << "\n";
   }

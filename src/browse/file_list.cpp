@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -50,9 +51,24 @@ void endWithoutFiles(Console& console) {
   console.pause(1);
 }
 
+// A file's line whose extension field is blank: a name, then a size where a directory's line
+// has <DIR> (the entries "." and ".." are directories too).
+bool isExtensionlessFileLine(const Bytes& line) {
+  if (line.empty() || line[0] == ' ' || line[0] == '.') return false;
+  if (midText(line, kExtensionColumn - 1, 4) != "    ") return false;
+  const Bytes rest = midText(line, kExtensionColumn + 3);
+  const size_t start = rest.find_first_not_of(' ');
+  if (start == Bytes::npos) return false;
+  const size_t end = std::min(rest.find(' ', start), rest.size());
+  return rest.find_first_not_of("0123456789", start) >= end;
+}
+
 }  // namespace
 
 bool isResponseLine(const Bytes& line, const Bytes& upExt) {
+  // An empty upExt would be found at byte 1 of every line: it stands for the files without an
+  // extension, which R's "REN *." renames.
+  if (upExt.empty() && isExtensionlessFileLine(line)) return true;
   return findText(line, upExt) == kExtensionColumn || findText(line, "UP ") == kExtensionColumn;
 }
 

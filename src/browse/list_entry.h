@@ -13,4 +13,13 @@ Bytes entryAt(const FileList& files, int index);
 // The file after `current`: the next slot, or the first file when that slot is empty.
 int nextFileIndex(const FileList& files, int current);
 
+// An entry's extension field (bytes 10 to 12) less its padding blanks: where the working and
+// the upload extension stand. What else the line holds (a name, a size, a date) never counts.
+Bytes entryExtension(const Bytes& entry);
+// A working file: its extension is upExt, so that R's "REN *.upExt" renames it. An empty upExt
+// stands for files without an extension, as "REN *." has it.
+bool isWorkingEntry(const Bytes& entry, const Bytes& upExt);
+// Ready for upload: the extension UP.
+bool isReadyEntry(const Bytes& entry);
+
 }  // namespace zentab

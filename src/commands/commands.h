@@ -14,7 +14,7 @@ bool hasDeleteToUndo(const Program& program);
 Step upExtRewrite(Program& program);
 Step uploadPad(Program& program);
 
-// Sets upExtPending: true when a listed entry contains upExt anywhere.
+// Sets upExtPending: true when a listed entry is a working file (its extension field is upExt).
 void scanForUpExt(Program& program);
 
 }  // namespace zentab

@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "browse/file_list.h"
+#include "browse/list_entry.h"
 #include "browse/reply_file.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
@@ -22,7 +23,7 @@ Step back(const Program& program) {
 void scanForUpExt(Program& program) {
   program.upExtPending = false;
   for (const Bytes& entry : program.files) {
-    if (containsText(entry, program.settings.upExt)) {
+    if (isWorkingEntry(entry, program.settings.upExt)) {
       program.upExtPending = true;
       return;
     }
@@ -42,7 +43,7 @@ Step upExtRewrite(Program& program) {
   std::vector<Bytes> working;
   for (const Bytes& entry : program.files) {
     if (entry.empty()) break;
-    if (containsText(entry, program.settings.upExt)) working.push_back(entryFileName(entry));
+    if (isWorkingEntry(entry, program.settings.upExt)) working.push_back(entryFileName(entry));
   }
   program.shell.runCommand("REN " + program.settings.upDir + "\\*." + program.settings.upExt +
                            " *.UP");

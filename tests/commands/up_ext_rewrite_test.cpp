@@ -1,5 +1,8 @@
 // R on the list or in the viewer: the scan, the question and the one rename of all working
 // files to the upload extension.
+#include <chrono>
+#include <filesystem>
+
 #include "commands/commands_fixture.h"
 
 namespace zentab::test {
@@ -121,6 +124,65 @@ TEST_F(UpExtRewrite, WithoutAScanTheSameListBuildShowsItsLoadingMessage) {
 
   EXPECT_EQ(h.text(5), "ファイル・リストを読み込みます。");
   EXPECT_EQ(h.text(7), "未アップのレス・ファイルはありません。(^^;");
+}
+
+// A ready reply whose listing line holds the working extension's text outside its extension
+// field is no working file: P writes the PAD at once, without R's question, which would rename
+// nothing and come back at every P.
+struct NotWorkingCase {
+  const char* label;
+  const char* upExt;
+  const char* name;  // with the code TXT, which the board table carries
+  const char* body;
+};
+
+class UpExtScan : public UpExtRewrite, public ::testing::WithParamInterface<NotWorkingCase> {};
+
+TEST_P(UpExtScan, AReadyReplyWhoseLineHoldsTheWorkingExtensionElsewhereGoesIntoThePad) {
+  Config config;
+  config.upExt = GetParam().upExt;
+  config.menu = {"menu1", "1", "News board", "NEWS", "label,TXT 5", "", "menuE"};
+  writeConfig(config);
+  writeResponse(GetParam().name, GetParam().body);
+  // Its date is 2020-02-02 wherever the test runs.
+  using namespace std::chrono;
+  std::filesystem::last_write_time(
+      h.dir / "UP" / GetParam().name,
+      file_clock::from_sys(sys_time<seconds>{sys_days{year{2020} / 2 / 2} + hours{12}}));
+  h.keys({kEnter, key("p"), kEnter, key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_FALSE(h.program.upExtPending);
+  EXPECT_TRUE(commandLines().empty());
+  EXPECT_EQ(h.dir.read("PAD/UPLOAD.PAD").substr(0, 15), "*WR\r\nNEWS.5,1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpExtScan,
+    ::testing::Values(NotWorkingCase{"InTheName", "TXT", "TXT00001.UP", "#1\r\n"},
+                      NotWorkingCase{"InTheSize", "12", "TXT00001.UP", "#1 abcdefg\r\n"},
+                      NotWorkingCase{"InTheDate", "020", "TXT00001.UP", "#1\r\n"}),
+    [](const auto& test) { return std::string(test.param.label); });
+
+// An empty UPEXT stands for the files without an extension, as "REN *." has it: they are
+// listed as working files, and R makes them ready.
+TEST_F(UpExtRewrite, AnEmptyWorkingExtensionMakesTheFilesWithoutOneReady) {
+  Config config;
+  config.upExt = "";
+  writeConfig(config);
+  writeResponse("ABC00001", "#1\r\n");
+  writeResponse("ABC00002.UP", "#2\r\n");
+  writeResponse("ABC00003.TXT", "#3\r\n");
+  h.dir.makeDirectory("UP/SUB");
+  h.keys({kEnter, key("p")});  // P hands over to R's question
+  h.keys({key("y"), key("n"), kEnter, key("p"), kEnter, key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\*. *.UP"}));
+  EXPECT_TRUE(hasResponse("ABC00001.UP"));
+  EXPECT_EQ(h.program.fileCount, 2);
+  EXPECT_EQ(h.dir.read("PAD/UPLOAD.PAD"),
+            crlfLines({"*WR", "NEWS.5,1", "#1", "..", "*WR", "NEWS.5,2", "#2", ".."}));
 }
 
 }  // namespace
