@@ -14,6 +14,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/list_entry.h"
+#include "dosfs/foreign_link.h"
 #include "dosfs/text_reader.h"
 
 namespace zentab {
@@ -101,7 +102,12 @@ void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLine
   lines.text.clear();
   lines.spans.clear();
   lines.cut = false;
-  TextReader reader(fs, dosPath);
+  lines.notRead.clear();
+  if (auto why = foreignLink(fs, dosPath)) {
+    lines.notRead = dosPath + *why;
+    return;
+  }
+  TextReader reader(fs, dosPath, TextReader::ReadAs::kReply);
   const std::optional<PageMaker> pages = fitBuffer(reader, lines);
   const auto noRoom = [&] {
     return Failure(err::kTextSpace, sjis("ファイル ") + dosPath + sjis(" を読むとき"));

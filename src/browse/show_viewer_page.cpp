@@ -41,6 +41,11 @@ Step showViewerPage(Program& program) {
     console.setColor(match ? kMarkedColour : kTextColour);
     console.printLine(lines.line(index));
   }
+  if (!lines.notRead.empty()) {
+    console.setColor(kNoticeColour);
+    console.printLine(lines.notRead + sjis("。"));
+    console.printLine(sjis("このレス・ファイルは読まず、アップ用ＰＡＤにも入れません。"));
+  }
   if (lines.cut && state.page == state.lastViewPage) {
     console.setColor(kNoticeColour);
     console.printLine(sjis("（行数が多すぎるため、ここから先は表示できません）"));

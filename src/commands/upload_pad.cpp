@@ -6,6 +6,9 @@
 // A reply line that is exactly ".." would end its record for the uploading program, which
 // would take the rest of the reply for something else. Such a line stops the command before
 // the old PAD file is touched and shows the user where it is, so that it can be mended.
+//
+// A reply that another user's link makes of a file of another owner is never read into the PAD
+// (whoever presses P could upload any file they may read); it is named after the list.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/sjis.h"
@@ -25,7 +29,9 @@
 #include "browse/text_area.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
+#include "commands/left_out_replies.h"
 #include "commands/pad_record.h"
+#include "dosfs/foreign_link.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
 #include "process/ending_signals_held.h"
@@ -75,25 +81,39 @@ class OldPadRelease {
   int fd_;
 };
 
+struct PadOutcome {
+  std::optional<CutLine> cut;
+  std::vector<LeftOutReply> leftOut;
+};
+
 // Writes the PAD file and puts it in place; a cut line leaves the old one as it was. An ending
-// signal waits until the new file is in place or the temporary one is gone.
-std::optional<CutLine> writePad(Program& program, const Bytes& padPath) {
+// signal waits until the new file is in place or the temporary one is gone. A reply that is
+// not to be read is left out and named.
+PadOutcome writePad(Program& program, const Bytes& padPath) {
   EndingSignalsHeld held;
   AtomicFileWriter pad(program.fs, padPath);
+  PadOutcome outcome;
   for (std::size_t index = 0; index < program.files.size(); ++index) {
     const Bytes& entry = program.files[index];
     if (entry.empty()) break;
-    for (const PadAddress& address : padAddressesFor(program.boards, leftText(entry, 3))) {
-      TextReader response(program.fs,
-                          ReplyFile::listedAt(program, static_cast<int>(index)).dosPath());
+    const auto addresses = padAddressesFor(program.boards, leftText(entry, 3));
+    if (addresses.empty()) continue;
+    const Bytes path = ReplyFile::listedAt(program, static_cast<int>(index)).dosPath();
+    if (auto why = foreignLink(program.fs, path)) {
+      outcome.leftOut.push_back({path, *why});
+      continue;
+    }
+    for (const PadAddress& address : addresses) {
+      TextReader response(program.fs, path, TextReader::ReadAs::kReply);
       if (auto line = writePadRecord(response, pad, address)) {
-        return CutLine{static_cast<std::int16_t>(index), *line};
+        outcome.cut = CutLine{static_cast<std::int16_t>(index), *line};
+        return outcome;
       }
     }
   }
   OldPadRelease old(program.fs.findHostPath(padPath));
   pad.commit();
-  return std::nullopt;
+  return outcome;
 }
 
 // Says which line would cut its reply, then shows that reply at the page that holds the line.
@@ -136,9 +156,11 @@ Step uploadPad(Program& program) {
     throw Failure(err::kAccessDenied, sjis("アップ用ＰＡＤ ") + padPath +
                                           sjis(" はレス・ファイル ") + *reply + sjis(" です"));
   }
-  if (auto cut = writePad(program, padPath)) return showCutLine(program, *cut);
+  const PadOutcome outcome = writePad(program, padPath);
+  if (outcome.cut) return showCutLine(program, *outcome.cut);
 
   if (!buildFileList(program)) return Step::EndProgram;
+  showLeftOutReplies(program.console, outcome.leftOut);
   return Step::AskQuit;
 }
 

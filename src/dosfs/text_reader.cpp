@@ -15,9 +15,11 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "base/failure.h"
 #include "base/sjis.h"
+#include "dosfs/foreign_link.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/text_writer.h"
 
@@ -327,20 +329,28 @@ struct TextReader::State {
   }
 };
 
-TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath) {
+TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath, ReadAs readAs) {
   // Most paths name their files exactly, and the host's own lookup in the open is the only
   // one needed. Any other outcome takes the way of the case-blind lookup, which also tells
   // why a path leads nowhere.
+  std::filesystem::path hostPath;
   if (auto direct = fs.directHostPath(dosPath)) {
     const int opened = openForReading(direct->c_str());
     if (opened >= 0) {
       state_ = std::make_unique<State>(opened, std::filesystem::path(), &dosPath);
-      return;
+      hostPath = std::move(*direct);
     }
   }
-  auto found = fs.findHostPath(dosPath);
-  auto hostPath = found ? *found : fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
-  state_ = std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, &dosPath);
+  if (!state_) {
+    auto found = fs.findHostPath(dosPath);
+    hostPath = found ? *found : fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
+    state_ = std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, &dosPath);
+  }
+  if (readAs == ReadAs::kReply) {
+    if (auto why = foreignLink(hostPath, state_->fd)) {
+      throw Failure(err::kAccessDenied, sjis("レス・ファイル ") + dosPath + *why);
+    }
+  }
 }
 
 TextReader::TextReader(const std::filesystem::path& hostPath)

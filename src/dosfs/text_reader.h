@@ -25,8 +25,12 @@ struct CopiedLines {
 
 class TextReader {
  public:
+  // What the file is read as. A reply that came by another user's link to a file of another
+  // owner, where others may write (dosfs/foreign_link.h), is refused with 75.
+  enum class ReadAs { kFile, kReply };
+
   // Opens for reading; failures map to the error numbers (53, 76, 75, 70, 57 ...).
-  TextReader(const DosFileSystem& fs, const Bytes& dosPath);
+  TextReader(const DosFileSystem& fs, const Bytes& dosPath, ReadAs readAs = ReadAs::kFile);
   explicit TextReader(const std::filesystem::path& hostPath);
   ~TextReader();
   TextReader(const TextReader&) = delete;

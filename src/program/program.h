@@ -44,6 +44,9 @@ struct MessageLines {
   Bytes text;  // the lines' bytes one after the other, line ends left out
   std::vector<Span> spans;
   bool cut = false;  // the file had more lines than the page number can reach
+  // Why the file was not read at all (its DOS path and the reason, for the screen); then the
+  // store holds no line. Empty for a file that was read.
+  Bytes notRead;
 
   std::size_t count() const { return spans.size(); }
   std::string_view line(std::size_t index) const {

@@ -33,6 +33,7 @@
 #include "commands/edit/pending_edits.h"
 #include "commands/edit/working_copy.h"
 #include "console/screen_frame.h"
+#include "dosfs/foreign_link.h"
 #include "dosfs/whole_file.h"
 #include "process/ending_signals_held.h"
 
@@ -396,6 +397,15 @@ Step Edit::run() {
 }  // namespace
 
 Step editFile(Program& program) {
+  // What the viewer does not read is not copied for the editor either.
+  const ReplyFile reply = ReplyFile::listedAt(program, program.state.current);
+  if (auto why = foreignLink(program.fs, reply.dosPath())) {
+    clearRows(program.console, 4, 24);
+    program.console.locate(4, 1);
+    program.console.setColor(7);
+    return showAgainAfterKey(program,
+                             reply.dosPath() + *why + sjis("。このレス・ファイルは編集しません。"));
+  }
   return Edit(program).run();
 }
 
