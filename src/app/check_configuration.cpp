@@ -11,6 +11,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "config/read_configuration.h"
+#include "dosfs/private_tmp.h"
 
 namespace zentab {
 namespace {
@@ -133,6 +134,11 @@ void printSettings(const ReadConfiguration& read, const DosFileSystem& dosFs,
             (exists ? " (exists)" : " (does not exist)");
   }
   out << line << quoted(show, value) << " " << where << "\n";
+  const TmpPlace place = tmpPlaceOf(dosFs, value);
+  if (place.shared) {
+    out << "  " << padded("", 22) << "others may write it: ZENTAB works in "
+        << place.privateDirectory.string() << " (" << privateDirectoryState(place.fault) << ")\n";
+  }
 }
 
 void printBoards(const ReadConfiguration& read, const TextShower& show, std::ostream& out) {

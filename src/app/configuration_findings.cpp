@@ -8,6 +8,7 @@
 #include "base/failure.h"
 #include "commands/edit/editor_choice.h"
 #include "dosfs/dos_path_parts.h"
+#include "dosfs/private_tmp.h"
 #include "shell/builtins.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
@@ -164,6 +165,14 @@ void tmpDirectory(const Environment& environment, const DosFileSystem& fs, const
   if (!listing || !std::filesystem::is_directory(listing->parent_path())) {
     findings.warning(0, "TMP \"" + show(value) + "\" names no directory that exists" +
                             driveNote(value, environment));
+  }
+  const TmpPlace place = tmpPlaceOf(fs, value);
+  if (place.shared && place.fault != PrivateDirectoryFault::kNone &&
+      place.fault != PrivateDirectoryFault::kMissing) {
+    findings.error(0, "others may write TMP, and ZENTAB's own directory in it, " +
+                          place.privateDirectory.string() + ", is " +
+                          privateDirectoryState(place.fault) +
+                          ": set TMP to a directory of your own");
   }
 }
 

@@ -1,12 +1,15 @@
-// Start-up: the TMP prefix and the title, the header, the configuration and the first list.
+// Start-up: the TMP prefix and the title, the header, the configuration, the place in TMP and
+// the first list.
 #include <langinfo.h>
 
 #include "app/main_flow.h"
 #include "browse/file_list.h"
 #include "commands/commands.h"
 #include "commands/edit/editor_text.h"
+#include "commands/edit/edits_from_shared_tmp.h"
 #include "config/read_configuration.h"
 #include "console/screen_frame.h"
+#include "dosfs/private_tmp.h"
 
 namespace zentab {
 
@@ -19,8 +22,14 @@ Step startUp(Program& program) {
       variable ? std::optional<std::string_view>(*variable) : std::nullopt, nl_langinfo(CODESET));
   showHeader(program.console, program.settings.title);
   readConfiguration(program.fs, program.settings, program.boards);
+  // Where others may write TMP, the program works in a directory of its own inside it, and
+  // the edits an earlier run left in TMP itself come along.
+  const Bytes tmp = program.settings.tmpDir;
+  const TmpPlace place = enterTmpPlace(program.fs, tmp);
+  program.settings.tmpDir = workingPrefix(place, tmp);
+  if (place.shared) bringOwnEditsAlong(*place.directory, place.privateDirectory);
   const Settings& settings = program.settings;
-  program.shell.setDataDirectories({settings.upDir, settings.tmpDir, settings.padDir});
+  program.shell.setDataDirectories({settings.upDir, tmp, settings.tmpDir, settings.padDir});
   if (!buildFileList(program)) {
     // No reply is left to press U on: the last delete is offered here instead.
     return hasDeleteToUndo(program) ? Step::UndoDelete : Step::EndProgram;

@@ -14,6 +14,7 @@
 #include "base/sjis.h"
 #include "browse/list_entry.h"
 #include "browse/text_area.h"
+#include "dosfs/file_trust.h"
 #include "dosfs/text_reader.h"
 
 namespace zentab {
@@ -41,6 +42,18 @@ void requireListingDirectory(const DosFileSystem& fs, const Bytes& tmpDir, const
   if (host && std::filesystem::is_directory(host->parent_path(), error)) return;
   throw Failure(err::kPathNotFound, sjis("TMP のディレクトリ ") + tmpDir +
                                         sjis(" がありません (作ってから起動してください)"));
+}
+
+// The listing names the files that the viewer opens and P uploads: it is read only where
+// nobody else could have written it. (A replacement keeps the owner of the file it replaces.)
+void requireOwnListing(const DosFileSystem& fs, const Bytes& listing) {
+  auto host = fs.findHostPath(listing);
+  if (!host) return;
+  if (auto why = whyNotOurs(*host)) {
+    throw Failure(err::kAccessDenied,
+                  sjis("ファイル・リスト ") + utf8ToCp932(host->string()).value_or(host->string()) +
+                      *why + sjis("。読まないので、消してから起動してください"));
+  }
 }
 
 void endWithoutFiles(Console& console) {
@@ -94,6 +107,7 @@ bool buildFileList(Program& program) {
     }
   }
 
+  requireOwnListing(program.fs, listing);
   int count = 0;
   {
     TextReader reader(program.fs, listing);

@@ -36,6 +36,14 @@ void makeWithParents(const fs::path& directory) {
   }
 }
 
+PrivateDirectoryFault faultOf(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return PrivateDirectoryFault::kLink;
+  if (!S_ISDIR(status.st_mode)) return PrivateDirectoryFault::kNotDirectory;
+  if (status.st_uid != ::geteuid()) return PrivateDirectoryFault::kOtherOwner;
+  if ((status.st_mode & 077) != 0) return PrivateDirectoryFault::kOpen;
+  return PrivateDirectoryFault::kNone;
+}
+
 }  // namespace
 
 void ensurePrivateDirectory(const fs::path& directory) {
@@ -44,10 +52,24 @@ void ensurePrivateDirectory(const fs::path& directory) {
   if (::lstat(directory.c_str(), &status) != 0) {
     throwHostError(errno, sjis("ディレクトリ ") + shown(directory) + sjis(" を調べるとき"));
   }
-  if (S_ISLNK(status.st_mode)) refuse(directory, " はシンボリックリンクです");
-  if (!S_ISDIR(status.st_mode)) refuse(directory, " はディレクトリではありません");
-  if (status.st_uid != ::geteuid()) refuse(directory, " は他のユーザーのものです");
-  if ((status.st_mode & 077) != 0) refuse(directory, " は他のユーザーにも開かれています");
+  switch (faultOf(status)) {
+    case PrivateDirectoryFault::kLink:
+      refuse(directory, " はシンボリックリンクです");
+    case PrivateDirectoryFault::kNotDirectory:
+      refuse(directory, " はディレクトリではありません");
+    case PrivateDirectoryFault::kOtherOwner:
+      refuse(directory, " は他のユーザーのものです");
+    case PrivateDirectoryFault::kOpen:
+      refuse(directory, " は他のユーザーにも開かれています");
+    default:
+      return;
+  }
+}
+
+PrivateDirectoryFault privateDirectoryFault(const fs::path& directory) {
+  struct stat status{};
+  if (::lstat(directory.c_str(), &status) != 0) return PrivateDirectoryFault::kMissing;
+  return faultOf(status);
 }
 
 }  // namespace zentab

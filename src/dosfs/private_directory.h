@@ -13,4 +13,9 @@ namespace zentab {
 // directory that is there already.
 void ensurePrivateDirectory(const std::filesystem::path& directory);
 
+// What keeps the directory from being private by the same checks, asked without changing
+// anything (for a report of where the program would work).
+enum class PrivateDirectoryFault { kNone, kMissing, kLink, kNotDirectory, kOtherOwner, kOpen };
+PrivateDirectoryFault privateDirectoryFault(const std::filesystem::path& directory);
+
 }  // namespace zentab

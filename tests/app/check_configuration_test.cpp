@@ -1,8 +1,13 @@
 #include "app/check_configuration.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
+#include <string>
 
 #include "support/temp_dir.h"
 
@@ -196,6 +201,41 @@ TEST(CheckConfiguration, TheTmpDirectory) {
     std::string out;
     EXPECT_EQ(f.check(kGood, out), 1) << c.name;
     EXPECT_TRUE(holds(out, c.finding)) << c.name << "\n" << out;
+  }
+}
+
+// A TMP that others may write: the directory ZENTAB works in is shown, and one that the start
+// would refuse is an error.
+TEST(CheckConfiguration, ASharedTmpShowsTheDirectoryOfZentabsOwn) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string state;
+    int status;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, "made at the start, mode 0700", 0},
+      {"the user's", [](const std::filesystem::path& p) { mkdir(p.c_str(), 0700); },
+       "the user's alone", 0},
+      {"open to others",
+       [](const std::filesystem::path& p) { mkdir(p.c_str(), 0777), chmod(p.c_str(), 0777); },
+       "open to others", 1},
+  };
+  for (const Case& c : cases) {
+    CheckFixture f;
+    ASSERT_EQ(chmod((f.dir / "TMP").c_str(), 01777), 0);
+    const std::filesystem::path own = f.dir / "TMP" / ("zentab-" + std::to_string(geteuid()));
+    c.make(own);
+    std::string out;
+    EXPECT_EQ(f.check(kGood, out), c.status) << c.name << "\n" << out;
+    EXPECT_TRUE(
+        holds(out, "others may write it: ZENTAB works in " + own.string() + " (" + c.state + ")\n"))
+        << c.name << "\n"
+        << out;
+    if (c.status != 0) {
+      EXPECT_TRUE(holds(out, "error: others may write TMP")) << out;
+      EXPECT_TRUE(holds(out, "set TMP to a directory of your own")) << out;
+    }
   }
 }
 

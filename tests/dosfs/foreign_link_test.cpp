@@ -30,7 +30,7 @@ TEST_F(ForeignLinkTest, WhichLinksAndFilesAreRefused) {
   const uid_t us = geteuid();
   const Case cases[] = {
       {"another's link to our file, sticky and shared", 01777, true, kOther, us, true},
-      {"another's link to our file, open to the group", 0775, true, kOther, us, true},
+      {"another's link to our file, open to a shared group", 0775, true, kOther, us, true},
       {"another's link to their own file", 01777, true, kOther, kOther, false},
       {"our link to another's file", 01777, true, us, kOther, false},
       {"another's link where only we may write", 0755, true, kOther, us, false},
@@ -43,6 +43,8 @@ TEST_F(ForeignLinkTest, WhichLinksAndFilesAreRefused) {
     place.write(name, "secret\r\n");
     place.makeDirectory("up");
     ASSERT_EQ(chmod((place / "up").c_str(), test.directoryMode), 0);
+    // nogroup is nobody's: a group that others have (a user's own group is no one else's).
+    ASSERT_EQ(chown((place / "up").c_str(), -1, kOther), 0);
     const fs::path file = place / name;
     ASSERT_EQ(chmod(file.c_str(), 0600), 0);
     ASSERT_EQ(chown(file.c_str(), test.fileOwner, test.fileOwner), 0);

@@ -5,7 +5,8 @@
 namespace zentab::test {
 namespace {
 
-constexpr const char* kSize = "size=64k";
+// The user's own disk: a tmpfs is otherwise open to all, as /tmp is.
+constexpr const char* kSize = "size=64k,mode=0755";
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/sjis.h"
 #include "browse/compact_name.h"
@@ -33,6 +34,7 @@
 #include "commands/edit/pending_edits.h"
 #include "commands/edit/working_copy.h"
 #include "console/screen_frame.h"
+#include "dosfs/file_trust.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/whole_file.h"
 #include "process/ending_signals_held.h"
@@ -70,6 +72,7 @@ class Edit {
 
   // The parts of the edit in their order. Each gives the step the edit stops with, or nothing
   // when it goes on.
+  std::optional<Step> refuseOthersFiles();
   std::optional<Step> lookForPendingEdit();
   std::optional<Step> copyIn();
   std::optional<Step> prepareEditorText();
@@ -150,6 +153,22 @@ std::optional<WorkingCopy> Edit::setAsidePending(const WorkingCopy& existing) {
 Step Edit::cannotSetAside(const WorkingCopy& existing) {
   return sameFile(sjis("書き戻していない前回の編集が ") + existing.shown() +
                   sjis(" にあり、よけられないので、編集を始めません。"));
+}
+
+std::optional<Step> Edit::refuseOthersFiles() {
+  auto copy = WorkingCopy::at(program_, reply_.name());
+  if (!copy) return std::nullopt;
+  // Never read, copied over nor moved: it may be someone else's, so it is theirs to keep or the
+  // user's to remove.
+  for (const auto& [path, type] : {std::pair{copy->host(), EntryType::kAny},
+                                   std::pair{copy->recordPath(), EntryType::kRegularFile}}) {
+    if (auto why = whyNotOurs(path, type)) {
+      const Bytes shown = utf8ToCp932(path.string()).value_or(path.string());
+      return sameFile(shown + *why + sjis("。ZENTAB の作業用のファイルとしては使わないので、") +
+                      sjis("消してから編集してください。"));
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<Step> Edit::lookForPendingEdit() {
@@ -336,6 +355,7 @@ Step Edit::run() {
     shell_.refuseOverlong(line);
   }
 
+  if (auto stopped = refuseOthersFiles()) return *stopped;
   original_ = snapshot();
   if (auto stopped = lookForPendingEdit()) return *stopped;
   if (!working_) {

@@ -11,6 +11,7 @@
 #include "base/sjis.h"
 #include "commands/edit/edit_failure.h"
 #include "dosfs/dos_name.h"
+#include "dosfs/file_trust.h"
 #include "dosfs/whole_file.h"
 
 namespace zentab {
@@ -131,6 +132,10 @@ std::optional<WorkingCopy> PendingEdits::recordedCopy(const Bytes& name) const {
   auto copy = WorkingCopy::at(program_, name);
   std::error_code ignored;
   if (!copy || !fs::exists(copy->recordPath(), ignored)) return std::nullopt;
+  // Whatever someone else could have put there is no edit of ours, whatever it says.
+  if (whyNotOurs(copy->recordPath()) || whyNotOurs(copy->host(), EntryType::kAny)) {
+    return std::nullopt;
+  }
   return copy;
 }
 

@@ -69,7 +69,8 @@ class PendingEdits {
  public:
   explicit PendingEdits(const Program& program) : program_(program) {}
 
-  // What TMP + `name` names, when a record lies beside it (it need not be a regular file).
+  // What TMP + `name` names, when a record lies beside it (it need not be a regular file), and
+  // both are the user's own (dosfs/file_trust.h).
   std::optional<WorkingCopy> recordedCopy(const Bytes& name) const;
   // The record beside the copy; nothing where it is missing or says nothing it can be matched by.
   std::optional<EditRecord> record(const WorkingCopy& copy) const;

@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kRecordSuffix = ".zentab-edit";
-
 Bytes withoutTrailingBlanks(Bytes word) {
   while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
   return word;
@@ -70,7 +68,7 @@ std::optional<Bytes> WorkingCopy::word(const Program& program, const Bytes& name
 }
 
 fs::path WorkingCopy::recordPath() const {
-  return fs::path(host_.string() + std::string(kRecordSuffix));
+  return fs::path(host_.string() + std::string(kEditRecordSuffix));
 }
 
 bool WorkingCopy::isRegularFile() const {

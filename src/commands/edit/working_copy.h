@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/bytes.h"
 #include "program/program.h"
 
 namespace zentab {
+
+// What the record of a pending edit adds to its working copy's name.
+inline constexpr std::string_view kEditRecordSuffix = ".zentab-edit";
 
 class WorkingCopy {
  public:
