@@ -4,6 +4,8 @@
 // back and the reply comes back under the first free number of its series. No file is ever
 // overwritten. Each step can be found done or not done from the files themselves, so a U that
 // was killed halfway is finished by the next one.
+#include <sys/stat.h>
+
 #include <map>
 #include <optional>
 
@@ -80,12 +82,50 @@ std::optional<std::vector<const UndoRename*>> exactPlan(const ReplyFiles& files,
   return plan;
 }
 
-// Brings the pending edit back into TMP where its place is free; a place taken keeps it in
-// the trash, never over another file.
-void restoreEditFiles(const UndoRecord& record) {
+bool present(const fs::path& path) {
+  struct stat status{};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+Bytes shownPath(const fs::path& path) {
+  return utf8ToCp932(path.string()).value_or(path.string());
+}
+
+struct EditBack {
+  bool restored = false;  // this U put the pending edit back into TMP
+  std::vector<Bytes> notice;
+};
+
+// Brings the pending edit back into TMP, its working copy first and then its record, all of
+// it or none: only where every place is free, since a record beside another text's copy would
+// offer that text for the reply. A place taken (a working copy left by a later edit) keeps the
+// edit whole in the trash, and the screen says where.
+EditBack restoreEditFiles(const UndoRecord& record) {
+  std::vector<const TrashEntry*> waiting;
   for (const TrashEntry& edit : record.editFiles) {
-    if (identityOf(edit.file)) restoreFromTrash(edit, edit.original);
+    if (present(edit.file)) waiting.push_back(&edit);
   }
+  if (waiting.empty()) return {};
+  for (const TrashEntry* edit : waiting) {
+    if (present(edit->original)) {
+      return {false,
+              {sjis("編集の途中だったものは TMP に戻せないので、ゴミ箱に置いたままです:"),
+               shownPath(waiting.front()->file)}};
+    }
+  }
+  for (const TrashEntry* edit : waiting) {
+    if (int error = restoreFromTrash(*edit, edit->original); error != 0) {
+      return {false,
+              {sjis("編集の途中だったもの ") + shownPath(edit->file) +
+                   sjis(" を TMP に戻せませんでした。"),
+               errorMessage(errorNumberFor(error, HostAct::kRename))}};
+    }
+  }
+  return {true, {}};
+}
+
+void append(std::vector<Bytes>& lines, const std::vector<Bytes>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
 }
 
 Bytes hostName(const Bytes& dosName) {
@@ -119,18 +159,25 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
   if (!inTrash) {
     if (identityOf(record.trash.original) == record.identity) {
       // The delete never moved it (it was stopped first), or an earlier U brought it back.
-      restoreEditFiles(record);
+      EditBack edit = restoreEditFiles(record);
       cancelReservation(record.trash);
-      return {name, {shown + sjis(" は元の場所にあります。")}};
+      Outcome outcome{name, {shown + sjis(" は元の場所にあります。")}};
+      append(outcome.notice, edit.notice);
+      return outcome;
     }
     if (auto elsewhere = nameHolding(record.directory, record.identity)) {
       // An undo came this far before: the reply is back under a new number; the rest follows.
-      restoreEditFiles(record);
+      EditBack edit = restoreEditFiles(record);
       cancelReservation(record.trash);
-      const PendingEdits pending(program);
-      pending.replyChanged(ReplyChange::renamed(name, *elsewhere));
-      pending.replyChanged(ReplyChange::broughtBack(*elsewhere));
-      return {*elsewhere, {shown + sjis(" は ") + *elsewhere + sjis(" として戻っています。")}};
+      if (edit.restored) {
+        const PendingEdits pending(program);
+        pending.replyChanged(ReplyChange::renamed(name, *elsewhere));
+        pending.replyChanged(ReplyChange::broughtBack(*elsewhere));
+      }
+      Outcome outcome{*elsewhere,
+                      {shown + sjis(" は ") + *elsewhere + sjis(" として戻っています。")}};
+      append(outcome.notice, edit.notice);
+      return outcome;
     }
     return {std::nullopt,
             {shown + sjis(" はもうゴミ箱にないので、元に戻せません。"),
@@ -158,9 +205,9 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
                errorMessage(errorNumberFor(error, HostAct::kRename))},
               true};
     }
-    restoreEditFiles(record);
+    EditBack edit = restoreEditFiles(record);
     PendingEdits(program).replyChanged(ReplyChange::broughtBack(name));
-    return {name, {}};
+    return {name, edit.notice};
   }
 
   // Something changed since the delete: the numbering stays as it is now.
@@ -186,13 +233,19 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
              errorMessage(errorNumberFor(error, HostAct::kRename))},
             true};
   }
-  restoreEditFiles(record);
-  const PendingEdits pending(program);
-  pending.replyChanged(ReplyChange::renamed(name, *free));
-  pending.replyChanged(ReplyChange::broughtBack(*free));
-  return {*free,
-          {sjis("削除の後でファイルが変わっていたので、番号は元に戻していません。"),
-           shown + sjis(" は ") + trimDosPart(*free) + sjis(" として戻しました。")}};
+  EditBack edit = restoreEditFiles(record);
+  // Only an edit this U brought back follows the reply: TMP under the old name may hold the
+  // edit of the reply that bears that name now.
+  if (edit.restored) {
+    const PendingEdits pending(program);
+    pending.replyChanged(ReplyChange::renamed(name, *free));
+    pending.replyChanged(ReplyChange::broughtBack(*free));
+  }
+  Outcome outcome{*free,
+                  {sjis("削除の後でファイルが変わっていたので、番号は元に戻していません。"),
+                   shown + sjis(" は ") + trimDosPart(*free) + sjis(" として戻しました。")}};
+  append(outcome.notice, edit.notice);
+  return outcome;
 }
 
 // Back to the screen U was pressed on, as it was; with no reply listed (U offered at the start)

@@ -348,6 +348,37 @@ TEST_F(UndoDelete, APendingEditOfARenamedReplyFollowsItThereAndBack) {
   EXPECT_EQ(replies(), asNamed(series(3)));
 }
 
+// A later edit left its working copy in TMP under the deleted reply's name: the pending edit
+// stays whole in the trash, never split from its record, which beside the other copy would
+// offer that text for the reply.
+TEST_F(UndoDelete, APendingEditWhosePlaceInTmpIsTakenStaysWholeInTheTrash) {
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
+  script("ED.SH", "printf 'added\\r\\n' >> \"$1\"");
+  writeConfig(config);
+  files(series(2));
+  h.keys({kEnter, key("w")});  // the edit of ABC00001 stays in TMP
+  ASSERT_EQ(h.run(), -1);
+  const Bytes pending = h.dir.read("TMP/ABC00001.TXT");
+  ASSERT_EQ(run(deleteAt(0)), 0);
+  // Now copies back work: the reply that took the name is edited, its copy stays in TMP.
+  script("CP.SH", "cp \"$1\" \"$2\"");
+  ASSERT_EQ(run({kEnter, key("w")}), 0);
+  ASSERT_EQ(replies().at("ABC00001.TXT"), "ABC00002.TXT\r\nadded\r\n");
+
+  ASSERT_EQ(run({key("u"), key("y"), key("x")}), 0);
+  EXPECT_EQ(replies(), (std::map<std::string, Bytes>{{"ABC00001.TXT", "ABC00002.TXT\r\nadded\r\n"},
+                                                     {"ABC00002.TXT", "ABC00001.TXT\r\n"}}));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit") ||
+               h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+  EXPECT_EQ(trashed(), (std::vector<std::string>{"ABC00001.2.TXT", "ABC00001.TXT.zentab-edit"}));
+  EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00001.2.TXT"), pending);
+  // W on the reply that came back starts from its own text.
+  ASSERT_EQ(run({kEnter, kRight, key("w")}), 0);
+  EXPECT_EQ(replies().at("ABC00002.TXT"), "ABC00001.TXT\r\nadded\r\n");
+}
+
 // The same name deleted twice: the second gets a numbered name in the trash, and each U takes
 // back its own.
 TEST_F(UndoDelete, ANameAlreadyInTheTrashGetsANewOneAndEachUTakesBackItsOwn) {
