@@ -86,9 +86,12 @@ PreparedDelete::~PreparedDelete() {
 int PreparedDelete::moveReply() {
   if (int error = moveIntoTrash(record_.trash); error != 0) return error;
   moved_ = true;
-  // A pending edit that cannot follow stays in TMP, where its record still names it.
+  // A pending edit that cannot follow stays in TMP whole: once its working copy has not moved,
+  // its record stays beside it.
+  bool stays = false;
   for (const TrashEntry& edit : record_.editFiles) {
-    if (moveIntoTrash(edit) != 0) cancelReservation(edit);
+    stays = stays || moveIntoTrash(edit) != 0;
+    if (stays) cancelReservation(edit);
   }
   return 0;
 }
