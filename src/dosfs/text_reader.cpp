@@ -105,6 +105,13 @@ class LineBreaks {
   std::uint64_t mask_ = 0;
 };
 
+FileState stateOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size),
+          info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+          info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
+}
+
 // A descriptor, or the negative errno.
 int openForReading(const char* hostPath) {
   int fd;
@@ -128,6 +135,7 @@ struct TextReader::State {
   bool specialKnown = false;
   bool ended = false;                  // the physical end or a Ctrl-Z has been reached
   std::optional<std::uintmax_t> size;  // of a regular file, when opened
+  FileState whenOpened;                // the file as it was
   std::uintmax_t readSoFar = 0;        // bytes read from the file
   // The name for the notes: the DOS path as written, else the host path. The notes are made
   // only when a failure needs them, since every open would otherwise convert their texts.
@@ -156,6 +164,7 @@ struct TextReader::State {
       throw Failure(err::kAccessDenied, openNote());
     }
     capacity = kStreamBuffer;
+    if (examined) whenOpened = stateOf(info);
     if (examined && S_ISREG(info.st_mode)) {
       size = static_cast<std::uintmax_t>(info.st_size);
       // One byte more than the file lets the first read find its end as well.
@@ -284,6 +293,65 @@ struct TextReader::State {
     return std::string_view(buffer.get() + begin, end - begin);
   }
 
+  LinePiece nextLinePiece() {
+    for (;;) {
+      if (!fill()) return {{}, true, rawOffset()};
+      if (buffer[position] == kCarriageReturn) {
+        // A line end left for this call, so that the LF after it could be looked for.
+        const std::uint64_t end = rawOffset();
+        ++position;
+        if (peek() == kLineFeed) ++position;
+        return {{}, true, end};
+      }
+      const size_t stop = nextSpecial();
+      const char* start = buffer.get() + position;
+      const void* found = std::memchr(start, kCarriageReturn, stop - position);
+      if (found != nullptr) {
+        const auto end = static_cast<size_t>(static_cast<const char*>(found) - buffer.get());
+        const std::string_view bytes(start, end - position);
+        // The LF after the CR is known only before the buffer's end or a NUL.
+        if (end + 1 < filled && buffer[end + 1] != '\0') {
+          position = end;
+          const std::uint64_t rawEnd = rawOffset();
+          position = end + (buffer[end + 1] == kLineFeed ? 2 : 1);
+          return {bytes, true, rawEnd};
+        }
+        position = end;
+        if (!bytes.empty()) return {bytes, false, 0};
+        continue;
+      }
+      const std::string_view bytes(start, stop - position);
+      position = stop;
+      if (stop < filled) {
+        if (buffer[stop] == '\0') {
+          ++position;
+        } else {  // Ctrl-Z
+          const std::uint64_t end = rawOffset();
+          ended = true;
+          position = filled;
+          return {bytes, true, end};
+        }
+      }
+      if (!bytes.empty()) return {bytes, false, 0};
+    }
+  }
+
+  std::uint64_t rawOffset() const { return readSoFar - filled + position; }
+
+  std::size_t readRaw(char* into, std::size_t wanted) {
+    if (ended) return 0;
+    ssize_t count;
+    do {
+      count = ::read(fd, into, wanted);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) throwHostError(errno, readNote());
+    const auto got = static_cast<std::size_t>(count);
+    readSoFar += got;
+    // As in fill: the read that would give nothing after the known size is saved.
+    if (got == 0 || (size && readSoFar == *size && got < wanted)) ended = true;
+    return got;
+  }
+
   // Lines that already end in CR LF, hold no NUL and lie whole in the buffer go out as they
   // stand, many at a time; every other line takes the way of readLine and writeLine.
   CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine) {
@@ -316,16 +384,38 @@ struct TextReader::State {
         position = at;
         continue;
       }
-      Bytes line;
-      readLine(line, static_cast<size_t>(-1));
-      if (line == stopLine) {
+      if (copyLine(out, stopLine)) {
         copied.stopped = true;
         return copied;
       }
-      out.writeLine(line);
       ++copied.lines;
     }
     return copied;
+  }
+
+  // One line that needs care (a block's edge, a NUL, a lone CR, a Ctrl-Z), as its pieces come:
+  // only a line as short as the stop line is held back to be compared. True for the stop line,
+  // which is not written.
+  bool copyLine(AtomicFileWriter& out, std::string_view stopLine) {
+    Bytes held;
+    bool flowing = false;
+    for (;;) {
+      const LinePiece piece = nextLinePiece();
+      if (!flowing && held.size() + piece.bytes.size() > stopLine.size()) {
+        out.write(held);
+        held.clear();
+        flowing = true;
+      }
+      if (flowing) {
+        out.write(piece.bytes);
+      } else {
+        held.append(piece.bytes);
+      }
+      if (piece.last) break;
+    }
+    if (!flowing && held == stopLine) return true;
+    out.writeLine(held);  // what is held, when the line is short, and the line end
+    return false;
   }
 };
 
@@ -360,6 +450,41 @@ TextReader::~TextReader() = default;
 
 std::optional<std::uintmax_t> TextReader::fileSize() const {
   return state_->size;
+}
+
+FileState TextReader::stateWhenOpened() const {
+  return state_->whenOpened;
+}
+
+FileState TextReader::stateNow() const {
+  struct stat info{};
+  if (::fstat(state_->fd, &info) != 0) return {};
+  return stateOf(info);
+}
+
+std::uint64_t TextReader::rawOffset() const {
+  return state_->rawOffset();
+}
+
+LinePiece TextReader::nextLinePiece() {
+  return state_->nextLinePiece();
+}
+
+std::size_t TextReader::readRaw(char* into, std::size_t size) {
+  return state_->readRaw(into, size);
+}
+
+std::size_t TextReader::readAt(std::uint64_t offset, char* into, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got =
+        ::pread(state_->fd, into + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throwHostError(errno, state_->readNote());
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 bool TextReader::atEnd() {

@@ -18,6 +18,21 @@ namespace zentab {
 
 class AtomicFileWriter;
 
+// What tells one state of a file from another: a file replaced, or written to, differs.
+struct FileState {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+// A piece of a line as the reader's buffer holds it (NULs dropped): valid until the reader is
+// used again. The last piece of a line says so, and where its text ended in the file.
+struct LinePiece {
+  std::string_view bytes;
+  bool last = false;
+  std::uint64_t rawEnd = 0;  // with `last`: the file offset just past the line's text
+};
+
 struct CopiedLines {
   std::size_t lines = 0;  // written to the output
   bool stopped = false;   // a line equal to the stop line came (it is not written)
@@ -38,6 +53,11 @@ class TextReader {
 
   // The size of a regular file when it was opened; nothing for a pipe or a device.
   std::optional<std::uintmax_t> fileSize() const;
+  // The file as it was when opened, and as it is now.
+  FileState stateWhenOpened() const;
+  FileState stateNow() const;
+  // Where the next unread byte lies in the file.
+  std::uint64_t rawOffset() const;
   // True when the text has ended (physical end or Ctrl-Z).
   bool atEnd();
   // The next line without its line end; Failure(err::kPastEnd) at the end. A line longer
@@ -49,6 +69,16 @@ class TextReader {
   // known: its bytes, valid until the reader is used again, and the reader past its line end.
   // Nothing where the line needs readLine's care (a block edge, a NUL, a Ctrl-Z, the end).
   std::optional<std::string_view> nextWholeLine();
+  // The next piece of the line begun (the caller made sure that the text has not ended, as
+  // atEnd tells): pieces of at most a buffer each, the last one with the line end consumed.
+  LinePiece nextLinePiece();
+  // Reads the next raw bytes of the file (NULs, line ends and Ctrl-Z as they stand) into
+  // `into`, as one read gives them, up to `size`: 0 at the physical end. Not to be mixed with
+  // the calls that read lines.
+  std::size_t readRaw(char* into, std::size_t size);
+  // Up to `size` raw bytes at `offset` of the file, as they are now (NULs and all); fewer only
+  // at the file's end. The reader's own place does not move.
+  std::size_t readAt(std::uint64_t offset, char* into, std::size_t size);
   // Copies the rest of the text to `out` line by line, each ended with CR LF, as readLine and
   // writeLine would, until a line that equals `stopLine`, which is consumed and not written.
   CopiedLines copyLinesTo(AtomicFileWriter& out, std::string_view stopLine);
