@@ -6,7 +6,9 @@
 // start again at the last one. The look ahead follows the cursor's row without drawing.
 #include "console/scroll_skip.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -20,10 +22,30 @@
 namespace zentab {
 namespace {
 
+#if defined(__x86_64__)
+// The bytes of whole steps of 64 from `bytes` on that are all printable ASCII, at the
+// machine's widest compare.
+__attribute__((target("avx2"))) std::size_t plainStepsAvx2(const char* bytes, std::size_t size) {
+  const __m256i controls = _mm256_set1_epi8(0x1F);
+  std::size_t n = 0;
+  for (; n + 64 <= size; n += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + n));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + n + 32));
+    const __m256i all =
+        _mm256_and_si256(_mm256_cmpgt_epi8(a, controls), _mm256_cmpgt_epi8(b, controls));
+    if (_mm256_movemask_epi8(all) != -1) break;
+  }
+  return n;
+}
+#endif
+
 // How many bytes from `bytes` on are printable ASCII (0x20 to 0x7F), each one column wide.
 // Seen as signed, exactly those bytes are above 0x1F.
 std::size_t plainRun(const char* bytes, std::size_t size) {
   std::size_t n = 0;
+#if defined(__x86_64__)
+  if (size >= 64 && __builtin_cpu_supports("avx2")) n = plainStepsAvx2(bytes, size);
+#endif
 #if defined(__SSE2__)
   const __m128i controls = _mm_set1_epi8(0x1F);
   auto plainMask = [&](std::size_t at) {
@@ -53,8 +75,10 @@ std::size_t plainRun(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-ScrollFollower::ScrollFollower(int column, int height)
-    : height_(static_cast<std::size_t>(height)), cursor_{height, column, 1, height} {}
+ScrollFollower::ScrollFollower(int column, int height, bool dropsNul)
+    : height_(static_cast<std::size_t>(height)),
+      cursor_{height, column, 1, height},
+      dropsNul_(dropsNul) {}
 
 // The cursor's path without drawing: the scrolls go into the ring, a clear empties it.
 struct ScrollFollower::Path {
@@ -86,11 +110,16 @@ void ScrollFollower::feed(std::string_view piece) {
   if (size == 0) return;
   if (pendingLead_) {
     // The lead byte that ended the last piece and the first byte of this one.
+    while (dropsNul_ && i < size && piece[i] == '\0') ++i;
+    if (i == size) {
+      seen_ += size;
+      return;
+    }
     pendingLead_ = false;
-    const char pair[2] = {static_cast<char>(lead_), piece[0]};
-    Path path{*this, seen_ - 1};
+    const char pair[2] = {static_cast<char>(lead_), piece[i]};
+    Path path{*this, leadAt_};
     cursorCharacter(cursor_, path, std::string_view(pair, 2), 0, beeps_);
-    i = 1;
+    ++i;
   }
   while (i < size) {
     const auto byte = static_cast<unsigned char>(piece[i]);
@@ -112,11 +141,24 @@ void ScrollFollower::feed(std::string_view piece) {
       i += run;
       continue;
     }
-    if (isLeadByte(byte) && i + 1 == size) {
-      pendingLead_ = true;
-      lead_ = byte;
+    if (dropsNul_ && byte == 0) {
       ++i;
-      break;
+      continue;
+    }
+    if (isLeadByte(byte)) {
+      std::size_t trail = i + 1;
+      while (dropsNul_ && trail < size && piece[trail] == '\0') ++trail;
+      if (trail == size) {
+        pendingLead_ = true;
+        lead_ = byte;
+        leadAt_ = seen_ + i;
+        break;
+      }
+      const char pair[2] = {static_cast<char>(byte), piece[trail]};
+      Path path{*this, seen_ + i};
+      cursorCharacter(cursor_, path, std::string_view(pair, 2), 0, beeps_);
+      i = trail + 1;
+      continue;
     }
     if (byte == 0x0B || byte == 0x0C || (byte >= 0x1C && byte <= 0x1F)) movedRows_ = true;
     Path path{*this, seen_ + i};
@@ -130,7 +172,7 @@ void ScrollFollower::finish() {
   // A lead byte with nothing behind it stays a character of its own.
   pendingLead_ = false;
   const char single = static_cast<char>(lead_);
-  Path path{*this, seen_ - 1};
+  Path path{*this, leadAt_};
   cursorCharacter(cursor_, path, std::string_view(&single, 1), 0, beeps_);
 }
 

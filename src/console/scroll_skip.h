@@ -25,12 +25,13 @@ struct ScrollSkip {
 ScrollSkip findScrollSkip(std::string_view text, std::size_t from, int column, int height);
 
 // The same look ahead over a text that comes in pieces (positions count from its first byte):
-// a double-byte character may be split between two pieces.
+// a double-byte character may be split between two pieces. A text that `dropsNul` is read as
+// a file's text is: its NULs are no part of it, not even between a lead byte and its trail.
 class ScrollFollower {
  public:
   static constexpr int kMaxHeight = 25;
 
-  ScrollFollower(int column, int height);
+  ScrollFollower(int column, int height, bool dropsNul = false);
   void feed(std::string_view piece);
   void finish();  // the text is over: a lead byte left at its end is a character of its own
   // Positions are `from` plus those of the text.
@@ -54,8 +55,10 @@ class ScrollFollower {
   TextCursor cursor_;
   int beeps_ = 0;
   std::size_t seen_ = 0;  // bytes fed
+  bool dropsNul_ = false;
   bool pendingLead_ = false;
   unsigned char lead_ = 0;
+  std::size_t leadAt_ = 0;
   bool movedRows_ = false;
   std::size_t lineEnds_ = 0;
   // The last `height` scrolls, the oldest at next_ once count_ reached height_.

@@ -192,5 +192,34 @@ TEST(LongTextWriting, ATextInPiecesIsFollowedAsTheWholeText) {
   }
 }
 
+TEST(LongTextWriting, AFollowerThatDropsNulsFollowsTheTextWithoutThem) {
+  // NULs anywhere, between a lead byte and its trail too; positions count them.
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> cut(0, 200), nuls(0, 9);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const Bytes text = randomText(random, 3000, round % 3 == 0 ? 10 : 0, round % 4, 600);
+    Bytes raw;
+    std::vector<std::size_t> rawAt;  // of each byte of the text
+    for (char byte : text) {
+      if (nuls(random) == 0) raw += Bytes(1 + nuls(random) % 3, '\0');
+      rawAt.push_back(raw.size());
+      raw += byte;
+    }
+    rawAt.push_back(raw.size());
+    const ScrollSkip whole = findScrollSkip(text, 0, 1, 25);
+    ScrollFollower follower(1, 25, true);
+    for (std::size_t at = 0; at < raw.size();) {
+      const std::size_t length = std::min<std::size_t>(raw.size() - at, cut(random));
+      follower.feed(std::string_view(raw).substr(at, length));
+      at += length;
+    }
+    follower.finish();
+    const ScrollSkip pieces = follower.skip();
+    EXPECT_EQ(pieces.resumeAt, whole.resumeAt == 0 ? 0 : rawAt[whole.resumeAt]);
+    EXPECT_EQ(pieces.beeps, whole.beeps);
+  }
+}
+
 }  // namespace
 }  // namespace zentab
