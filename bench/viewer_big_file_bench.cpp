@@ -48,7 +48,7 @@ void openBigFile(benchmark::State& state, const std::string& piece) {
   }
 
   state.counters["file_bytes"] = static_cast<double>(kFileBytes);
-  state.counters["bytes_kept"] = static_cast<double>(program.messageLines.text.size());
+  state.counters["bytes_kept"] = static_cast<double>(program.messageLines.kept.size());
   state.counters["lines_kept"] = static_cast<double>(program.messageLines.count());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
@@ -64,6 +64,12 @@ void OpenBigFileOfLineFeedsAndCursorMoves(benchmark::State& state) {
   openBigFile(state, std::string(24, '\n') + "\x1Ex");
 }
 BENCHMARK(OpenBigFileOfLineFeedsAndCursorMoves)->Unit(benchmark::kMillisecond);
+
+// Short lines past the page number's reach: only the first 655,360 lines are read.
+void OpenBigFileOfShortLines(benchmark::State& state) {
+  openBigFile(state, "short line 00000000\r\n");
+}
+BENCHMARK(OpenBigFileOfShortLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zentab

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected.emplace_back(zentab::kEndMarker);
       std::vector<Bytes> stored;
       for (size_t i = 0; i <= program.messageLines.count(); ++i) {
-        stored.emplace_back(program.messageLines.line(i));
+        stored.push_back(zentab::keptLine(program.messageLines, i).value_or("(not kept)"));
       }
       require(stored == expected, "the store holds the reply's lines and the end");
       size_t kept = expected.size() - 1;

@@ -1,11 +1,13 @@
 // The viewer prints lines as they are; a line wider than the screen goes on in the next row
 // and may scroll the screen, and the next page starts again on cleared rows.
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "base/sjis.h"
 #include "browse/key_help_box.h"
 #include "browse/list_entry.h"
+#include "browse/message_lines.h"
 #include "browse/mouse_actions.h"
 #include "browse/text_area.h"
 #include "browse/viewer.h"
@@ -22,33 +24,64 @@ constexpr int kTextColour = 7;
 constexpr int kMarkedColour = kTextColour + 8;  // reverse video
 constexpr int kNoticeColour = 6;
 
-}  // namespace
+enum class Drawn { Page, Changed };
 
-Step showViewerPage(Program& program) {
+// Draws the page; Changed when a line read again from the file found it changed, which may
+// have happened while the page was read. A last try draws what can be read.
+Drawn drawPage(Program& program, bool lastTry) {
   Console& console = program.console;
   const BrowseState& state = program.state;
-  const MessageLines& lines = program.messageLines;
+  StoredLines lines(program.fs, program.messageLines);
+  const std::size_t first = static_cast<std::size_t>(state.page) * kEntriesPerPage;
+  if (!lines.showable(first, first + kEntriesPerPage - 1) && !lastTry) return Drawn::Changed;
 
   clearRows(console, 4, 24);
   showStatusLine(console, statusViewOf(program));
   console.locate(4, 1);
   console.setColor(kTextColour);
-  const std::size_t first = static_cast<std::size_t>(state.page) * kEntriesPerPage;
   const bool marked = program.search.markedFile == state.current;
   for (std::size_t index = first; index < first + kEntriesPerPage; ++index) {
-    if (lines.line(index) == kEndMarker) break;
     const bool match = marked && index == program.search.markedLine;
     console.setColor(match ? kMarkedColour : kTextColour);
-    console.printLine(lines.line(index));
+    const StoredLines::Shown shown = lines.print(console, index);
+    if (shown == StoredLines::Shown::Changed && !lastTry) return Drawn::Changed;
+    if (shown != StoredLines::Shown::Line) break;
   }
-  if (!lines.notRead.empty()) {
+  if (!program.messageLines.notRead.empty()) {
     console.setColor(kNoticeColour);
-    console.printLine(lines.notRead + sjis("。"));
+    console.printLine(program.messageLines.notRead + sjis("。"));
     console.printLine(sjis("このレス・ファイルは読まず、アップ用ＰＡＤにも入れません。"));
   }
-  if (lines.cut && state.page == state.lastViewPage) {
+  if (program.messageLines.cut && state.page == state.lastViewPage) {
     console.setColor(kNoticeColour);
     console.printLine(sjis("（行数が多すぎるため、ここから先は表示できません）"));
+  }
+  return lines.unchanged() ? Drawn::Page : Drawn::Changed;
+}
+
+// A file that changed since it was read is read again whole before a page takes anything from
+// it, so that a page never mixes two states of the file; the page stays where it was, or
+// becomes the last one.
+void reloadChangedFile(Program& program) {
+  BrowseState& state = program.state;
+  const int marked = program.search.markedFile;
+  const std::size_t markedLine = program.search.markedLine;
+  loadCurrentFile(program);
+  if (marked == state.current && markedLine < program.messageLines.count()) {
+    program.search.markedFile = marked;
+    program.search.markedLine = markedLine;
+  }
+  state.page = std::min(state.page, state.lastViewPage);
+}
+
+}  // namespace
+
+Step showViewerPage(Program& program) {
+  Console& console = program.console;
+  // A file that keeps changing is read again twice at most.
+  for (int attempt = 0; drawPage(program, attempt == 2) == Drawn::Changed && attempt < 2;
+       ++attempt) {
+    reloadChangedFile(program);
   }
 
   // Help, a search that finds nothing and a mouse event without an action leave the page as

@@ -13,6 +13,8 @@
 #include "console/console.h"
 #include "console/yes_no_prompt.h"
 #include "dosfs/dos_file_system.h"
+#include "dosfs/line_scanner.h"
+#include "dosfs/text_reader.h"
 #include "shell/command_shell.h"
 
 namespace zentab {
@@ -33,26 +35,35 @@ using FileList = std::array<Bytes, kFileSlots>;  // the first empty slot ends th
 
 inline constexpr const char* kEndMarker = "_E_N_D_of_M_S_G_";
 
-// The viewed file's lines as views into one buffer of its bytes, so that a line of any length
-// is kept whole at the cost of its bytes alone. After the last line the store reads as the
-// end marker.
+// The viewed file's lines, so that the pages can be shown whatever the file's size: where each
+// line begins in the file, and the file's first bytes, which hold the lines that are kept whole.
+// Whatever else a page needs is read again from the file by its place; of a long line that
+// ends the same from every row, only the end that decides the screen (browse/message_lines.h).
 struct MessageLines {
-  struct Span {
-    std::size_t offset;
-    std::size_t length;
+  // The end of a long line that stays on the screen: its bytes from `from` in the file on,
+  // written after `beeps` beeps with the cursor past the edge of row 25.
+  struct Tail {
+    std::size_t line;
+    std::uint64_t from;
+    std::uint32_t beeps;
   };
-  Bytes text;  // the lines' bytes one after the other, line ends left out
-  std::vector<Span> spans;
-  bool cut = false;  // the file had more lines than the page number can reach
+  LineStarts starts;
+  std::uint64_t textEnd = 0;  // where the last line's text ends
+  Bytes kept;                 // the file's bytes from its start on, as read
+  std::vector<Tail> tails;    // in the order of their lines
+  bool cut = false;           // the file had more lines than the page number can reach
+  Bytes path;                 // the DOS path the lines were read from
+  FileState file;             // the file as it was read
   // Why the file was not read at all (its DOS path and the reason, for the screen); then the
   // store holds no line. Empty for a file that was read.
   Bytes notRead;
 
-  std::size_t count() const { return spans.size(); }
-  std::string_view line(std::size_t index) const {
-    if (index >= spans.size()) return kEndMarker;
-    return std::string_view(text).substr(spans[index].offset, spans[index].length);
+  std::size_t count() const { return starts.size(); }
+  // Where the line's bytes in the file end: at the next line's start, or the text's end.
+  std::uint64_t limit(std::size_t at) const {
+    return at + 1 < starts.size() ? starts[at + 1] : textEnd;
   }
+  bool keptWhole(std::size_t at) const { return at < starts.size() && limit(at) <= kept.size(); }
 };
 
 // The viewer's search: the text last searched for and the line of its last match, which the

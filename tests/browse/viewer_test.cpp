@@ -151,9 +151,9 @@ TEST(Viewer, TheStoreHoldsTheLinesAndTheEndMarker) {
   ViewerRun run({"first\r\nsec\x1aond\r\n"}, 1, {kReturn});
   const MessageLines& lines = run.harness.program.messageLines;
   ASSERT_EQ(lines.count(), 2u);
-  EXPECT_EQ(lines.line(0), "first");
-  EXPECT_EQ(lines.line(1), "sec");
-  EXPECT_EQ(lines.line(2), kEndMarker);
+  EXPECT_EQ(keptLine(lines, 0), "first");
+  EXPECT_EQ(keptLine(lines, 1), "sec");
+  EXPECT_EQ(keptLine(lines, 2), kEndMarker);
   EXPECT_FALSE(lines.cut);
 }
 
@@ -242,8 +242,8 @@ TEST(Viewer, KeepsALineOf6001BytesWhole) {
   ASSERT_EQ(run.status, -1);
   const MessageLines& lines = run.harness.program.messageLines;
   ASSERT_EQ(lines.count(), 2u);
-  EXPECT_EQ(lines.line(0), line);
-  EXPECT_EQ(lines.line(1), "next");
+  EXPECT_EQ(keptLine(lines, 0), line);
+  EXPECT_EQ(keptLine(lines, 1), "next");
 
   Bytes fullRow;
   for (int i = 0; i < 40; ++i) fullRow += a;
@@ -271,7 +271,9 @@ TEST(Viewer, ShowsTheFirstPageOfA64MiBLineAsTheWritingRulesGiveIt) {
   ViewerRun run({line}, 1, {kReturn});
   ASSERT_EQ(run.status, -1);
   EXPECT_EQ(run.harness.program.messageLines.count(), 1u);
-  EXPECT_EQ(run.harness.program.messageLines.line(0).size(), kBytes);
+  // Of the line the store keeps only where the end that stays on the screen begins.
+  EXPECT_EQ(run.harness.program.messageLines.kept.size(), 0u);
+  EXPECT_EQ(run.harness.program.messageLines.tails.size(), 1u);
   std::vector<Bytes> before;
   for (size_t n = pieces - 23; n < pieces; ++n) before.push_back(piece(n));
   expectTail(run.harness, before, last);
