@@ -17,21 +17,6 @@ bool isIgnored(char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n';
 }
 
-// The bytes of the text with the ignored ones left out, one at a time.
-class NumberBytes {
- public:
-  explicit NumberBytes(std::string_view text) : text_(text) {}
-  char peek() {
-    while (at_ < text_.size() && isIgnored(text_[at_])) ++at_;
-    return at_ < text_.size() ? text_[at_] : '\0';
-  }
-  void take() { ++at_; }
-
- private:
-  std::string_view text_;
-  size_t at_ = 0;
-};
-
 char upper(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
 }
@@ -66,42 +51,75 @@ void roundToSignificant(DecimalNumber& number) {
 
 }  // namespace
 
-DecimalNumber readNumber(std::string_view text) {
-  NumberBytes bytes(text);
+void NumberReader::feed(std::string_view piece) {
+  for (char byte : piece) {
+    if (stage_ == Stage::Done) return;
+    if (!isIgnored(byte)) take(byte);
+  }
+}
+
+void NumberReader::take(char byte) {
+  switch (stage_) {
+    case Stage::Sign:
+      stage_ = Stage::Mantissa;
+      if (byte == '+' || byte == '-') {
+        negative_ = byte == '-';
+        return;
+      }
+      [[fallthrough]];
+    case Stage::Mantissa:
+      if (isDigit(byte)) {
+        anyDigit_ = true;
+        if (!point_) ++wholeDigits_;
+        if (significant_.empty() && byte == '0') {
+          ++leadingZeros_;
+        } else if (significant_.size() <= kSignificantDigits) {
+          significant_ += byte;
+        }
+      } else if (byte == '.' && !point_) {
+        point_ = true;
+      } else if (anyDigit_ && (upper(byte) == 'E' || upper(byte) == 'D')) {
+        stage_ = Stage::ExponentSign;
+      } else {
+        stage_ = Stage::Done;
+      }
+      return;
+    case Stage::ExponentSign:
+      stage_ = Stage::Exponent;
+      if (byte == '+' || byte == '-') {
+        negativeExponent_ = byte == '-';
+        return;
+      }
+      [[fallthrough]];
+    case Stage::Exponent:
+      if (isDigit(byte)) {
+        exponent_ = std::min(exponent_ * 10 + (byte - '0'), kExponentLimit);
+      } else {
+        stage_ = Stage::Done;
+      }
+      return;
+    case Stage::Done:
+      return;
+  }
+}
+
+// A digit after the 17th significant one changes neither the rounding to 16 digits nor the
+// value, but for the whole digits' count in the exponent.
+DecimalNumber NumberReader::number() const {
   DecimalNumber number;
-  if (bytes.peek() == '+' || bytes.peek() == '-') {
-    number.negative = bytes.peek() == '-';
-    bytes.take();
-  }
-  long wholeDigits = 0;
-  bool point = false;
-  for (char byte = bytes.peek(); isDigit(byte) || (byte == '.' && !point); byte = bytes.peek()) {
-    if (byte == '.') {
-      point = true;
-    } else {
-      number.digits += byte;
-      if (!point) ++wholeDigits;
-    }
-    bytes.take();
-  }
-  if (!number.digits.empty() && (upper(bytes.peek()) == 'E' || upper(bytes.peek()) == 'D')) {
-    bytes.take();
-    bool negativeExponent = false;
-    if (bytes.peek() == '+' || bytes.peek() == '-') {
-      negativeExponent = bytes.peek() == '-';
-      bytes.take();
-    }
-    long exponent = 0;
-    for (char byte = bytes.peek(); isDigit(byte); byte = bytes.peek()) {
-      exponent = std::min(exponent * 10 + (byte - '0'), kExponentLimit);
-      bytes.take();
-    }
-    number.exponent = negativeExponent ? -exponent : exponent;
-  }
-  number.exponent += wholeDigits;
+  if (significant_.empty()) return number;
+  number.negative = negative_;
+  number.digits = significant_;
+  number.exponent = (negativeExponent_ ? -exponent_ : exponent_) + wholeDigits_ - leadingZeros_;
   normalise(number);
   roundToSignificant(number);
   return number;
+}
+
+DecimalNumber readNumber(std::string_view text) {
+  NumberReader reader;
+  reader.feed(text);
+  return reader.number();
 }
 
 Bytes numberString(const DecimalNumber& number) {

@@ -16,6 +16,30 @@ struct DecimalNumber {
   long exponent = 0;
 };
 
+// Reads a number from a text that comes in pieces, as readNumber reads it whole: the bytes
+// after the number are passed over, and only the digits that can matter are kept.
+class NumberReader {
+ public:
+  void feed(std::string_view piece);
+  bool done() const { return stage_ == Stage::Done; }
+  // The number read so far, as if the text ended here.
+  DecimalNumber number() const;
+
+ private:
+  enum class Stage { Sign, Mantissa, ExponentSign, Exponent, Done };
+  void take(char byte);
+
+  Stage stage_ = Stage::Sign;
+  bool negative_ = false;
+  bool point_ = false;
+  bool anyDigit_ = false;
+  bool negativeExponent_ = false;
+  long wholeDigits_ = 0;   // before the point
+  long leadingZeros_ = 0;  // before the first other digit
+  long exponent_ = 0;
+  Bytes significant_;  // from the first digit that is not 0 on, as many as rounding looks at
+};
+
 // Reads the text as BASIC reads a number: blanks, tabs and line feeds are ignored wherever
 // they stand; an optional sign, digits, an optional decimal point with digits and an optional
 // exponent (E or D, either case, with an optional sign and digits). Reading stops at the first

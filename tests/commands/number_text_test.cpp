@@ -51,8 +51,21 @@ TEST(NumberText, ReadsTheNumberAfterTheFirstHash) {
       {"#0.001", "1D-03"},
       {"#1.5E20", "1.5D+20"},
       {"#1E999999999999999999", "1D+100000"},
+      {"#123456789012345678901234567890", "1.234567890123457D+29"},
+      {"#999999999999999999999999999999", "1D+30"},
+      {"#0.0000000000000000000012345678901234567890123", "1.234567890123457D-21"},
+      {"#12345678901234560000000000009", "1.234567890123456D+28"},
   };
-  for (const Case& c : cases) EXPECT_EQ(numberText(c.line), c.text) << c.line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(numberText(c.line), c.text) << c.line;
+    // The same text in pieces of one byte.
+    const std::string_view line = c.line;
+    NumberReader reader;
+    for (char byte : line.substr(line.find('#') == line.npos ? 0 : line.find('#') + 1)) {
+      reader.feed(std::string_view(&byte, 1));
+    }
+    EXPECT_EQ(numberString(reader.number()).substr(1), c.text) << c.line << " in pieces";
+  }
 }
 
 TEST(NumberText, TheStringFormCarriesTheSignPosition) {
