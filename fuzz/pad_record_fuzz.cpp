@@ -2,7 +2,8 @@
 // always starts with "*WR" and ends with "..", its address line carries the number text of the
 // first line, and between them stand exactly the reply's lines (the first one only when it
 // holds "#"), each ended by CR LF. The number text is a plain number without blanks, and
-// reading what numberString wrote gives the same number back.
+// reading what numberString wrote gives the same number back. The summary's counts of a board
+// table's records add up to the records written.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 
 #include "commands/number_text.h"
 #include "commands/pad_record.h"
+#include "commands/pad_summary.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
 #include "fuzz_check.h"
@@ -64,6 +66,14 @@ void checkAddresses(FuzzedDataProvider& input) {
     }
   }
   require(zentab::padAddressesFor(boards, code) == expected, "one address per item of the code");
+
+  // P's summary of those records: every one is counted under its board and sub-board.
+  zentab::PadSummary summary(boards);
+  for (const zentab::PadAddress& address : expected) summary.addRecord(address);
+  int counted = 0;
+  for (const zentab::PadCount& count : summary.counts) counted += count.records;
+  require(summary.total == static_cast<int>(expected.size()) && counted == summary.total,
+          "the summary's counts add up to the records written");
 }
 
 Bytes readAll(const fs::path& path) {

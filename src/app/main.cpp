@@ -14,6 +14,7 @@
 #include "app/demo_copy.h"
 #include "app/locale_choice.h"
 #include "app/main_flow.h"
+#include "app/pad_command.h"
 #include "app/program_options.h"
 #include "base/environment.h"
 #include "console/console.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     case ProgramOptions::Action::Demo:
     case ProgramOptions::Action::CheckConfig:
     case ProgramOptions::Action::CheckTerminal:
+    case ProgramOptions::Action::Pad:
+    case ProgramOptions::Action::List:
       break;
   }
   for (const std::string& directory : options.directories) {
@@ -145,6 +148,19 @@ int main(int argc, char** argv) {
   }
   if (options.action == ProgramOptions::Action::CheckConfig) {
     int status = checkConfiguration(environment, locale, options.configFile, std::cout);
+    return printed(std::cout, status);
+  }
+  if (options.action == ProgramOptions::Action::Pad ||
+      options.action == ProgramOptions::Action::List) {
+    std::error_code gone;
+    std::filesystem::path start = std::filesystem::current_path(gone);
+    if (gone) {
+      std::cerr << "zentab: the current directory cannot be read (" << gone.message() << ")\n";
+      return 1;
+    }
+    const CommandLineRun run{environment, start, locale.codeset, std::cout, std::cerr};
+    int status = options.action == ProgramOptions::Action::Pad ? padCommand(run, options.rewrite)
+                                                               : listCommand(run);
     return printed(std::cout, status);
   }
   if (options.action == ProgramOptions::Action::Demo) {

@@ -13,6 +13,10 @@ namespace zentab {
 int runProgram(Program& program);
 
 Step startUp(Program& program);
+// Start-up's two reads, which the commands without screens share: TMP, the title and the
+// editor's encoding; then ZENTAB2.CFG and the place in TMP (Failure as readConfiguration's).
+void readEnvironmentSettings(Program& program);
+void readProgramConfiguration(Program& program);
 Step askQuit(Program& program);
 void endProgram(Program& program);
 void stopWithError(Program& program, const Failure& failure);

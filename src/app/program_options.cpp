@@ -13,6 +13,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   bool checkConfig = false;
   bool demo = false;
   bool checkTerminal = false;
+  bool pad = false;
+  bool list = false;
   bool help = false;
   bool version = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -33,6 +35,12 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
       if (i + 1 < arguments.size() && !arguments[i + 1].empty() && arguments[i + 1][0] != '-') {
         options.configFile = arguments[++i];
       }
+    } else if (word == "--pad") {
+      pad = true;
+    } else if (word == "--rewrite") {
+      options.rewrite = true;
+    } else if (word == "--list") {
+      list = true;
     } else if (word == "--check-terminal") {
       checkTerminal = true;
     } else if (word.compare(0, 15, "--check-config=") == 0) {
@@ -62,6 +70,17 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   } else if (!error.empty()) {
     options.action = ProgramOptions::Action::UsageError;
     options.error = std::move(error);
+  } else if ((pad || list) && (demo || checkConfig || checkTerminal || (pad && list))) {
+    const char* other = pad && list   ? "--list"
+                        : demo        ? "--demo"
+                        : checkConfig ? "--check-config"
+                                      : "--check-terminal";
+    options.action = ProgramOptions::Action::UsageError;
+    options.error = std::string("options ") + (pad ? "--pad" : "--list") + " and " + other +
+                    " do not go together";
+  } else if (options.rewrite && !pad) {
+    options.action = ProgramOptions::Action::UsageError;
+    options.error = "option --rewrite goes with --pad";
   } else if (demo && checkConfig) {
     options.action = ProgramOptions::Action::UsageError;
     options.error = "options --demo and --check-config do not go together";
@@ -75,6 +94,10 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     options.action = ProgramOptions::Action::CheckConfig;
   } else if (checkTerminal) {
     options.action = ProgramOptions::Action::CheckTerminal;
+  } else if (pad) {
+    options.action = ProgramOptions::Action::Pad;
+  } else if (list) {
+    options.action = ProgramOptions::Action::List;
   }
   return options;
 }
@@ -83,6 +106,8 @@ std::string usageText() {
   return "Usage: zentab [-C DIR]\n"
          "       zentab --demo [DIR]\n"
          "       zentab [-C DIR] --check-config [FILE]\n"
+         "       zentab [-C DIR] --pad [--rewrite]\n"
+         "       zentab [-C DIR] --list\n"
          "       zentab --check-terminal\n"
          "       zentab --help | --version\n"
          "\n"
@@ -99,6 +124,14 @@ std::string usageText() {
          "                          and start there\n"
          "  --check-config [FILE]   check ZENTAB2.CFG (or FILE): what ZENTAB reads from\n"
          "                          it, and the errors and warnings; needs no terminal\n"
+         "  --pad                   write the upload PAD file as P does, without a\n"
+         "                          terminal, and print what it holds and which ready\n"
+         "                          replies it left out; refused while working files\n"
+         "                          are listed, the old PAD left as it was\n"
+         "  --rewrite               with --pad: first mark the working files ready,\n"
+         "                          as R does\n"
+         "  --list                  print the list of replies as the list screen shows\n"
+         "                          it, a line per reply\n"
          "  --check-terminal        ask the terminal how wide it draws the East Asian\n"
          "                          ambiguous characters, as the screens do, and show\n"
          "                          what the screens will use and what changes it\n"
@@ -149,9 +182,10 @@ std::string usageText() {
          "\n"
          "Exit status:\n"
          "  0  a normal end; --check-config found nothing to report;\n"
-         "     --check-terminal could ask the terminal\n"
+         "     --check-terminal could ask the terminal; --pad wrote the PAD\n"
          "  1  an error report, a start that could not be made, --check-config\n"
-         "     found errors or warnings, or --check-terminal found no terminal to ask\n"
+         "     found errors or warnings, --check-terminal found no terminal to ask,\n"
+         "     or --pad wrote no PAD (the reason on stderr)\n"
          "  2  a wrong command line\n"
          "\n"
          "man zentab has the keys, the configuration file and the error numbers.\n";

@@ -13,14 +13,16 @@
 
 namespace zentab {
 
-Step startUp(Program& program) {
+void readEnvironmentSettings(Program& program) {
   program.settings.tmpDir = program.environment.get("TMP").value_or("");
   program.settings.title = kTitle;
   // After the console has set the locale: its character set is the editor's.
   auto variable = program.environment.get("ZENTAB_EDIT_ENCODING");
   program.settings.editEncoding = chooseEditEncodingName(
       variable ? std::optional<std::string_view>(*variable) : std::nullopt, nl_langinfo(CODESET));
-  showHeader(program.console, program.settings.title);
+}
+
+void readProgramConfiguration(Program& program) {
   readConfiguration(program.fs, program.settings, program.boards);
   // Where others may write TMP, the program works in a directory of its own inside it, and
   // the edits an earlier run left in TMP itself come along.
@@ -30,6 +32,12 @@ Step startUp(Program& program) {
   if (place.shared) bringOwnEditsAlong(*place.directory, place.privateDirectory);
   const Settings& settings = program.settings;
   program.shell.setDataDirectories({settings.upDir, tmp, settings.tmpDir, settings.padDir});
+}
+
+Step startUp(Program& program) {
+  readEnvironmentSettings(program);
+  showHeader(program.console, program.settings.title);
+  readProgramConfiguration(program);
   if (!buildFileList(program)) {
     // No reply is left to press U on: the last delete is offered here instead.
     return hasDeleteToUndo(program) ? Step::UndoDelete : Step::EndProgram;

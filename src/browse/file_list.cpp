@@ -109,13 +109,19 @@ bool buildFileList(Program& program) {
 
   requireOwnListing(program.fs, listing);
   int count = 0;
+  program.pastTheList.clear();
   {
+    // Read to the end: what the list cannot hold is kept apart, so that it can be named.
     TextReader reader(program.fs, listing);
-    while (count < kMaxEntries && !reader.atEnd()) {
+    while (!reader.atEnd()) {
       Bytes line = reader.readLine();
       if (!isResponseLine(line, settings.upExt)) continue;
       line[kExtensionColumn - 2] = '.';
-      program.files[static_cast<size_t>(count++)] = std::move(line);
+      if (count < kMaxEntries) {
+        program.files[static_cast<size_t>(count++)] = std::move(line);
+      } else {
+        program.pastTheList.push_back(std::move(line));
+      }
     }
   }
   // Entries of an earlier, longer list must not show behind the new last one.

@@ -16,5 +16,8 @@ Step uploadPad(Program& program);
 
 // Sets upExtPending: true when a listed entry is a working file (its extension field is upExt).
 void scanForUpExt(Program& program);
+// R's one rename of every working file to the upload extension, without its question; the
+// pending edits follow their replies. The list is not rebuilt.
+void renameWorkingFiles(Program& program);
 
 }  // namespace zentab

@@ -31,14 +31,7 @@ void scanForUpExt(Program& program) {
   }
 }
 
-Step upExtRewrite(Program& program) {
-  scanForUpExt(program);
-  if (!program.upExtPending) return back(program);
-  program.prompt.promptYesText = sjis("アップ用拡張子に書き換えますか？ ([y]/n)");
-  program.prompt.promptNoText = sjis("アップ用拡張子に書き換えますか？ (y/[n])");
-  askYesNo(program.console, program.prompt, program.lastKey);
-  if (program.prompt.answer != "Yes") return back(program);
-
+void renameWorkingFiles(Program& program) {
   // The listed working files, so that their pending edits can follow the ones that were renamed.
   std::vector<Bytes> working;
   for (const Bytes& entry : program.files) {
@@ -55,6 +48,17 @@ Step upExtRewrite(Program& program) {
       pending.replyChanged(ReplyChange::renamed(name, upName));
     }
   }
+}
+
+Step upExtRewrite(Program& program) {
+  scanForUpExt(program);
+  if (!program.upExtPending) return back(program);
+  program.prompt.promptYesText = sjis("アップ用拡張子に書き換えますか？ ([y]/n)");
+  program.prompt.promptNoText = sjis("アップ用拡張子に書き換えますか？ (y/[n])");
+  askYesNo(program.console, program.prompt, program.lastKey);
+  if (program.prompt.answer != "Yes") return back(program);
+
+  renameWorkingFiles(program);
   if (!buildFileList(program)) return Step::EndProgram;
   return Step::AskQuit;
 }

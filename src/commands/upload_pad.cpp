@@ -1,5 +1,6 @@
 // P in the viewer: compiles every listed response file that a board item addresses into the
-// upload PAD file, one record per matching item. The PAD file is put in place only when it is
+// upload PAD file, one record per matching item, and shows what it wrote and which ready
+// replies it left out, and why. The PAD file is put in place only when it is
 // complete, so a file that cannot be read leaves the previous PAD file whole; nor may it
 // take the place of a listed response file, whose text would be lost.
 //
@@ -8,8 +9,9 @@
 // the old PAD file is touched and shows the user where it is, so that it can be mended.
 //
 // A reply that another user's link makes of a file of another owner is never read into the PAD
-// (whoever presses P could upload any file they may read); it is named after the list.
+// (whoever presses P could upload any file they may read); it is named with the others left out.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include "base/failure.h"
 #include "base/sjis.h"
@@ -29,8 +30,9 @@
 #include "browse/text_area.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
-#include "commands/left_out_replies.h"
 #include "commands/pad_record.h"
+#include "commands/pad_summary.h"
+#include "commands/upload_pad.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
@@ -52,12 +54,6 @@ std::optional<Bytes> listedFileAt(const Program& program, const Bytes& path) {
   }
   return std::nullopt;
 }
-
-// Where a reply would cut its record.
-struct CutLine {
-  std::int16_t index;  // of the entry in the file list
-  std::size_t line;    // in the reply, from 1
-};
 
 // The system lets go of a replaced file's pages when its last reference goes, which for a
 // PAD of many megabytes takes milliseconds inside the rename. Held open across the rename,
@@ -81,38 +77,66 @@ class OldPadRelease {
   int fd_;
 };
 
-struct PadOutcome {
-  std::optional<CutLine> cut;
-  std::vector<LeftOutReply> leftOut;
-};
+// Only a regular file is read as a reply: a pipe or a device could block the command or never
+// end. Nothing where the file is not there, which the read then reports.
+bool isRegularReply(const Program& program, const Bytes& path) {
+  auto host = program.fs.findHostPath(path);
+  struct stat info{};
+  if (!host || ::stat(host->c_str(), &info) != 0) return true;
+  return S_ISREG(info.st_mode);
+}
+
+std::uintmax_t padSize(const Program& program, const Bytes& padPath) {
+  auto host = program.fs.findHostPath(padPath);
+  std::error_code error;
+  const std::uintmax_t size = host ? std::filesystem::file_size(*host, error) : 0;
+  return error ? 0 : size;
+}
 
 // Writes the PAD file and puts it in place; a cut line leaves the old one as it was. An ending
-// signal waits until the new file is in place or the temporary one is gone. A reply that is
-// not to be read is left out and named.
+// signal waits until the new file is in place or the temporary one is gone.
 PadOutcome writePad(Program& program, const Bytes& padPath) {
-  EndingSignalsHeld held;
-  AtomicFileWriter pad(program.fs, padPath);
-  PadOutcome outcome;
-  for (std::size_t index = 0; index < program.files.size(); ++index) {
-    const Bytes& entry = program.files[index];
-    if (entry.empty()) break;
-    const auto addresses = padAddressesFor(program.boards, leftText(entry, 3));
-    if (addresses.empty()) continue;
-    const Bytes path = ReplyFile::listedAt(program, static_cast<int>(index)).dosPath();
-    if (auto why = foreignLink(program.fs, path)) {
-      outcome.leftOut.push_back({path, *why});
-      continue;
-    }
-    for (const PadAddress& address : addresses) {
-      TextReader response(program.fs, path, TextReader::ReadAs::kReply);
-      if (auto line = writePadRecord(response, pad, address)) {
-        outcome.cut = CutLine{static_cast<std::int16_t>(index), *line};
-        return outcome;
+  PadOutcome outcome{std::nullopt, PadSummary(program.boards)};
+  PadSummary& summary = outcome.summary;
+  summary.padPath = padPath;
+  {
+    EndingSignalsHeld held;
+    AtomicFileWriter pad(program.fs, padPath);
+    for (std::size_t index = 0; index < program.files.size(); ++index) {
+      const Bytes& entry = program.files[index];
+      if (entry.empty()) break;
+      const ReplyFile reply = ReplyFile::listedAt(program, static_cast<int>(index));
+      const auto addresses = padAddressesFor(program.boards, leftText(entry, 3));
+      if (addresses.empty()) {
+        summary.leftOut.push_back({reply.name(), LeftOutReason::NoBoardItem, {}});
+        continue;
+      }
+      if (auto why = foreignLink(program.fs, reply.dosPath())) {
+        summary.leftOut.push_back(
+            {reply.name(), LeftOutReason::OtherOwnersFile, reply.dosPath() + *why});
+        continue;
+      }
+      if (!isRegularReply(program, reply.dosPath())) {
+        summary.leftOut.push_back({reply.name(), LeftOutReason::NotARegularFile, {}});
+        continue;
+      }
+      for (const PadAddress& address : addresses) {
+        TextReader response(program.fs, reply.dosPath(), TextReader::ReadAs::kReply);
+        if (auto line = writePadRecord(response, pad, address)) {
+          outcome.cut = CutLine{static_cast<std::int16_t>(index), *line};
+          return outcome;
+        }
+        summary.addRecord(address);
       }
     }
+    OldPadRelease old(program.fs.findHostPath(padPath));
+    pad.commit();
   }
-  OldPadRelease old(program.fs.findHostPath(padPath));
-  pad.commit();
+  for (const Bytes& entry : program.pastTheList) {
+    if (isReadyEntry(entry))
+      summary.leftOut.push_back({entryFileName(entry), LeftOutReason::PastTheList, {}});
+  }
+  summary.size = padSize(program, padPath);
   return outcome;
 }
 
@@ -142,6 +166,16 @@ Step showCutLine(Program& program, const CutLine& cut) {
 
 }  // namespace
 
+PadOutcome writeUploadPad(Program& program) {
+  const Settings& settings = program.settings;
+  const Bytes padPath = settings.padDir + "\\" + settings.padName;
+  if (auto reply = listedFileAt(program, padPath)) {
+    throw Failure(err::kAccessDenied, sjis("アップ用ＰＡＤ ") + padPath +
+                                          sjis(" はレス・ファイル ") + *reply + sjis(" です"));
+  }
+  return writePad(program, padPath);
+}
+
 Step uploadPad(Program& program) {
   scanForUpExt(program);
   if (program.upExtPending) return Step::UpExtRewrite;
@@ -150,17 +184,11 @@ Step uploadPad(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return Step::OpenCurrentFile;
 
-  const Settings& settings = program.settings;
-  const Bytes padPath = settings.padDir + "\\" + settings.padName;
-  if (auto reply = listedFileAt(program, padPath)) {
-    throw Failure(err::kAccessDenied, sjis("アップ用ＰＡＤ ") + padPath +
-                                          sjis(" はレス・ファイル ") + *reply + sjis(" です"));
-  }
-  const PadOutcome outcome = writePad(program, padPath);
+  const PadOutcome outcome = writeUploadPad(program);
   if (outcome.cut) return showCutLine(program, *outcome.cut);
-
   if (!buildFileList(program)) return Step::EndProgram;
-  showLeftOutReplies(program.console, outcome.leftOut);
+  // Left in view while the quit question waits below it.
+  showPadSummary(program.console, outcome.summary);
   return Step::AskQuit;
 }
 

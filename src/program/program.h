@@ -88,6 +88,8 @@ struct Program {
   BoardTable boards;
   FileList files;
   std::int16_t fileCount = 0;
+  // The response entries the listing held after the list's last slot, in listing order.
+  std::vector<Bytes> pastTheList;
   MessageLines messageLines;
   ViewerSearch search;
   BrowseState state;

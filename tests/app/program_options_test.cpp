@@ -34,6 +34,9 @@ TEST(ProgramOptions, Actions) {
       {{"-C", "--help"}, Action::Run},
       {{"--demo"}, Action::Demo},
       {{"--demo", "--help"}, Action::Help},
+      {{"--pad"}, Action::Pad},
+      {{"-C", "d", "--rewrite", "--pad"}, Action::Pad},
+      {{"--list"}, Action::List},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseProgramOptions(c.words).action, c.action) << ::testing::PrintToString(c.words);
@@ -61,6 +64,11 @@ TEST(ProgramOptions, WrongCommandLinesSayWhat) {
       {{"--check-terminal", "--check-config"},
        "options --check-config and --check-terminal do not go together"},
       {{"--demo", "--check-terminal"}, "options --demo and --check-terminal do not go together"},
+      {{"--rewrite"}, "option --rewrite goes with --pad"},
+      {{"--list", "--rewrite"}, "option --rewrite goes with --pad"},
+      {{"--pad", "--list"}, "options --pad and --list do not go together"},
+      {{"--check-config", "--pad"}, "options --pad and --check-config do not go together"},
+      {{"--list", "--demo"}, "options --list and --demo do not go together"},
   };
   for (const Case& c : cases) {
     ProgramOptions options = parseProgramOptions(c.words);

@@ -1,5 +1,9 @@
 // P in the viewer: the upload PAD file, record by record, and what leaves it alone.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "commands/commands_fixture.h"
 
@@ -94,7 +98,8 @@ TEST_F(UploadPad, AnEmptyTableGivesAnEmptyFileAndStillAsksToQuit) {
 
   EXPECT_EQ(pad(), "");
   EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
-  EXPECT_EQ(h.text(5), "ファイル・リストを読み込みます。");
+  EXPECT_EQ(h.text(5), "アップ用ＰＡＤ A:\\PAD\\UPLOAD.PAD を書きました (0 バイト)。");
+  EXPECT_EQ(h.text(7), "アップ用ＰＡＤに入れなかったレス・ファイル:");
 }
 
 TEST_F(UploadPad, NoOnTheQuitQuestionShowsTheRebuiltListWhereItWasLeft) {
@@ -194,17 +199,19 @@ TEST_F(UploadPad, AMissingPadDirectoryStopsTheProgramWithItsPathError) {
   EXPECT_FALSE(h.dir.exists("PAD"));
 }
 
-TEST_F(UploadPad, AListedDirectoryStopsTheProgramAndLeavesThePreviousPadWhole) {
+// Nothing that is not a regular file is read as a reply: a pipe would block P for ever.
+TEST_F(UploadPad, AListedDirectoryOrPipeIsLeftOutAndNamed) {
   writeConfig();
-  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
   writeResponse("ABC00001.UP", crlfLines({"#1"}));
   h.dir.makeDirectory("UP/ABC00002.UP");
+  ASSERT_EQ(::mkfifo((h.dir / "UP" / "ABC00003.UP").c_str(), 0600), 0);
   h.keys({kEnter, key("p"), kEnter});
-  keyAfterTheErrorReportsPause();
-  ASSERT_EQ(h.run(), 1);
+  ASSERT_EQ(h.run(), -1);  // at the quit question
 
-  EXPECT_NE(rowWith("パス名が不適切です(ERR=75)"), 0);
-  EXPECT_EQ(pad(), "old\r\n");
+  EXPECT_EQ(pad(), crlfLines({"*WR", "NEWS.5,1", "#1", ".."}));
+  EXPECT_EQ(h.text(8), "アップ用ＰＡＤに入れなかったレス・ファイル:");
+  EXPECT_EQ(h.text(9), "  ABC00002.UP  普通のファイルではありません");
+  EXPECT_EQ(h.text(10), "  ABC00003.UP  普通のファイルではありません");
 }
 
 TEST_F(UploadPad, APadPathThatNamesAListedReplyStopsTheProgramAndKeepsTheReply) {
@@ -224,6 +231,55 @@ TEST_F(UploadPad, APadPathThatNamesAListedReplyStopsTheProgramAndKeepsTheReply) 
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "UP"),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+// What P wrote stays in view above the quit question: the records of each board and
+// sub-board, the total, and each ready reply it left out with the reason.
+TEST_F(UploadPad, TheSummaryCountsTheRecordsOfEachBoardAndNamesWhatItLeftOut) {
+  Config config;
+  config.menu = {"menu1", "1", "News", "NEWS", "a,ABC 5", "b,XYZ 6", "",  //
+                 "menu2", "2", "Chat", "CHAT", "a,ABC 2", "",        "menuE"};
+  writeConfig(config);
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writeResponse("QQQ00001.UP", crlfLines({"#2"}));
+  writeResponse("XYZ00001.UP", crlfLines({"#3"}));
+  h.keys({kEnter, key("p"), kEnter});
+  ASSERT_EQ(h.run(), -1);  // at the quit question
+
+  EXPECT_EQ(h.text(5), "アップ用ＰＡＤ A:\\PAD\\UPLOAD.PAD を書きました (" +
+                           std::to_string(pad().size()) + " バイト)。");
+  EXPECT_EQ(h.text(6), "  NEWS.5              1 件");
+  EXPECT_EQ(h.text(7), "  NEWS.6              1 件");
+  EXPECT_EQ(h.text(8), "  CHAT.2              1 件");
+  EXPECT_EQ(h.text(9), "  合計                3 件");
+  EXPECT_EQ(h.text(10), "アップ用ＰＡＤに入れなかったレス・ファイル:");
+  EXPECT_EQ(h.text(11), "  QQQ00001.UP  ボード表にコード QQQ の項目がありません");
+  EXPECT_EQ(h.text(12), "");
+  EXPECT_EQ(h.colourAt(11, 3), 6);
+  EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
+}
+
+// Beyond the rows it has, the summary names the first replies left out and says how many more;
+// a ready reply past the list's 100 entries is among them.
+TEST_F(UploadPad, TheSummaryCutsItsNamesAndNamesTheRepliesPastTheList) {
+  writeConfig();
+  auto name = [](const char* code, int number) {
+    std::string digits = std::to_string(number);
+    return code + std::string(5 - digits.size(), '0') + digits + ".UP";
+  };
+  for (int i = 1; i <= 90; ++i) writeResponse(name("ABC", i), crlfLines({"#1"}));
+  for (int i = 1; i <= 20; ++i) writeResponse(name("QQQ", i), crlfLines({"#1"}));
+  h.keys({kEnter, key("p"), kEnter});
+  ASSERT_EQ(h.run(), -1);  // at the quit question
+
+  EXPECT_EQ(h.program.pastTheList.size(), 10U);
+  EXPECT_EQ(h.text(6), "  NEWS.5              90 件");
+  EXPECT_EQ(h.text(8), "アップ用ＰＡＤに入れなかったレス・ファイル:");
+  EXPECT_EQ(h.text(9), "  QQQ00001.UP  ボード表にコード QQQ の項目がありません");
+  EXPECT_EQ(h.text(18), "  QQQ00010.UP  ボード表にコード QQQ の項目がありません");
+  EXPECT_EQ(h.text(19), "  QQQ00011.UP  リストに入る 100 件より後です");
+  EXPECT_EQ(h.text(22), "  QQQ00014.UP  リストに入る 100 件より後です");
+  EXPECT_EQ(h.text(23), "  ほか 6 件");
 }
 
 class UploadPadCut : public UploadPad {

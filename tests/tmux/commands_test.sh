@@ -2,7 +2,7 @@
 # The file commands of the real binary in tmux on the demo: W runs a test editor and comes
 # back to the viewer on the next file; K and y delete a reply and renumber its series; R, y
 # and n rename the working files and show the list with UP files only; P and Enter write the
-# upload PAD file; y ends the program with status 0.
+# upload PAD file and show what it holds; y ends the program with status 0.
 #   bash commands_test.sh ZENTAB KEY_ECHO SOURCE_DIR
 set -euo pipefail
 zentab=$1
@@ -65,6 +65,9 @@ tt_keys p
 tt_wait 10 "the PAD question" tt_screen_has "アップ用ＰＡＤに書き換えますか？ ([y]/n)"
 tt_keys Enter
 tt_wait 10 "the quit question after the PAD" tt_screen_has "終わりにしますか？ ([y]/n)"
+# The summary stays in view above the question: the PAD, and the total of its records.
+row_has 5 "アップ用ＰＡＤ" && row_has 5 "を書きました" || fail "row 5: $(tt_row 5)"
+tt_screen | sed -n 6,23p | grep -F "合計" | grep -qF " 24 件" || fail "no total of 24 records"
 [[ -f $demo/UPLOAD.PAD ]] || fail "no UPLOAD.PAD"
 [[ $(grep -c $'^\\*WR\r$' "$demo/UPLOAD.PAD") == 24 ]] || fail "not 24 records in UPLOAD.PAD"
 head -c 20 "$demo/UPLOAD.PAD" | cmp -s - <(printf '*WR\r\nCHAT.FREE,101\r\n') ||
