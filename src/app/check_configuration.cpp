@@ -9,6 +9,9 @@
 #include "app/text_shower.h"
 #include "base/failure.h"
 #include "base/sjis.h"
+#include "browse/list_entry.h"
+#include "commands/pad_record.h"
+#include "commands/pad_summary.h"
 #include "config/read_configuration.h"
 #include "dosfs/private_tmp.h"
 
@@ -106,6 +109,33 @@ void printBoards(const ReadConfiguration& read, const TextShower& show, std::ost
   }
 }
 
+// What the PAD file would get from the replies there now: the records of each board and
+// sub-board from the ready ones.
+void printReplies(const ReadConfiguration& read, const DosFileSystem& dosFs, const TextShower& show,
+                  std::ostream& out) {
+  if (read.failure != 0) return;
+  const auto replies = listedReplies(read.settings, dosFs);
+  if (!replies) return;
+  PadSummary summary(read.boards);
+  int ready = 0;
+  int working = 0;
+  for (const Bytes& entry : *replies) {
+    if (isWorkingEntry(entry, read.settings.upExt)) ++working;
+    if (!isReadyEntry(entry)) continue;
+    ++ready;
+    for (const PadAddress& address : padAddressesFor(read.boards, entry.substr(0, 3))) {
+      summary.addRecord(address);
+    }
+  }
+  out << "Replies in UPDIR, as the list would hold them: " << replies->size() << " (" << ready
+      << " ready, " << working << " working)\n";
+  for (const PadCount& count : summary.counts) {
+    if (count.records == 0) continue;
+    out << "  " << padded(show(count.address.boardName + "." + count.address.subBoard), 20)
+        << count.records << (count.records == 1 ? " record" : " records") << " in the PAD file\n";
+  }
+}
+
 }  // namespace
 
 ReadConfiguration readForCheck(const fs::path& file) {
@@ -135,6 +165,7 @@ int checkConfiguration(const Environment& environment, const LocaleChoice& local
   if (read.failure != err::kFileNotFound) {
     printSettings(read, dosFs, environment, show, out);
     printBoards(read, show, out);
+    printReplies(read, dosFs, show, out);
   }
   int errors = 0;
   int warnings = 0;

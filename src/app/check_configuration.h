@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration&
                                                         const DosFileSystem& fs,
                                                         const Environment& environment,
                                                         const ShowText& show);
+
+// The entries the list build would take from UPDIR (DIR's lines of its files in SORT's order,
+// those the list keeps, up to the list's 100), without writing UPFILE.TMP. Nothing when UPDIR
+// cannot be listed.
+std::optional<std::vector<Bytes>> listedReplies(const Settings& settings, const DosFileSystem& fs);
 
 // Prints the whole report and gives the exit status: 0 when nothing is reported, else 1.
 int checkConfiguration(const Environment& environment, const LocaleChoice& locale,

@@ -1,17 +1,22 @@
 // The rules of the configuration check: each looks at what the reader saw (the trace) and at
 // the settings as the program would use them, and names what would go wrong and where.
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
 
 #include "app/check_configuration.h"
 #include "base/failure.h"
+#include "browse/file_list.h"
+#include "browse/viewer.h"
 #include "commands/edit/editor_choice.h"
+#include "commands/pad_record.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/private_tmp.h"
 #include "shell/builtins.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
+#include "shell/listing_format.h"
 
 namespace zentab {
 namespace {
@@ -269,7 +274,77 @@ void boardTable(const ReadConfiguration& read, const ShowText& show, Findings& f
   }
 }
 
+// The reader takes nine item lines of a block and nine blocks; what stands beyond is passed
+// over without a word, and its replies never reach the PAD file.
+void droppedEntries(const ReadConfiguration& read, const ShowText& show, Findings& findings) {
+  const ConfigurationTrace& trace = read.trace;
+  for (const TracedBlock& block : trace.blocks) {
+    if (block.items.size() < 9) continue;
+    const auto& lines = block.number == 9 ? trace.unreadLines : trace.skippedLines;
+    int next = block.items.back().number + 1;
+    int item = 10;
+    for (const TracedLine& line : lines) {
+      if (line.number < next) continue;
+      if (line.number > next || line.text.empty() || line.text.starts_with("menu")) break;
+      const size_t comma = line.text.find(',');
+      const std::string code = comma == Bytes::npos
+                                   ? std::string()
+                                   : " (code " + show(line.text.substr(comma + 1, 3)) + ")";
+      findings.warning(line.number, "item line " + std::to_string(item++) + " of menu block " +
+                                        std::to_string(block.number) + code +
+                                        " is dropped: a block holds nine items");
+      ++next;
+    }
+  }
+  if (trace.blocks.size() < 9) return;
+  int number = 10;
+  for (const TracedLine& line : trace.unreadLines) {
+    if (!line.text.starts_with("menu")) continue;
+    if (line.text.find("menuE") != Bytes::npos) break;
+    findings.warning(line.number, "menu block " + std::to_string(number++) +
+                                      " is dropped with its items: the table holds nine blocks");
+  }
+}
+
+// A reply whose code no item names is left out of every PAD file.
+void replyCodes(const ReadConfiguration& read, const DosFileSystem& fs, const ShowText& show,
+                Findings& findings) {
+  if (read.failure != 0) return;
+  const auto replies = listedReplies(read.settings, fs);
+  if (!replies) return;
+  for (const Bytes& entry : *replies) {
+    const Bytes code = entry.substr(0, 3);
+    if (!padAddressesFor(read.boards, code).empty()) continue;
+    findings.warning(0, "the reply " + show(entryFileName(entry)) +
+                            ": no item of the board table has its code " + show(code) +
+                            ", so it never goes into the PAD file");
+  }
+}
+
 }  // namespace
+
+std::optional<std::vector<Bytes>> listedReplies(const Settings& settings, const DosFileSystem& fs) {
+  std::vector<DirectoryEntry> entries;
+  try {
+    entries = fs.listDirectory(settings.upDir.empty() ? Bytes(".") : settings.upDir);
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+  std::vector<Bytes> lines;
+  for (const DirectoryEntry& entry : entries) {
+    Bytes line = entryLine(entry, localTimeOf(entry.modified));
+    if (isResponseLine(line, settings.upExt)) lines.push_back(std::move(line));
+  }
+  std::sort(lines.begin(), lines.end(), [](const Bytes& a, const Bytes& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+  constexpr size_t kListed = kFileSlots - 1;
+  if (lines.size() > kListed) lines.resize(kListed);
+  for (Bytes& line : lines) line[8] = '.';
+  return lines;
+}
 
 std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration& read,
                                                         const DosFileSystem& fs,
@@ -286,6 +361,8 @@ std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration&
   }
   tmpDirectory(environment, fs, show, findings);
   boardTable(read, show, findings);
+  droppedEntries(read, show, findings);
+  replyCodes(read, fs, show, findings);
   return findings.list;
 }
 

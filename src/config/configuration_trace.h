@@ -34,6 +34,10 @@ struct ConfigurationTrace {
   TracedLine menuLine;                  // the key line with "MENU:"
   std::vector<TracedBlock> blocks;
   TracedLine menuEnd;  // the header line with "menuE"
+  // The lines passed over while a block's header was looked for, and the lines after the
+  // ninth block, which the program never reads.
+  std::vector<TracedLine> skippedLines;
+  std::vector<TracedLine> unreadLines;
   // Lines that hold a line feed without a carriage return before it.
   std::vector<int> lineFeedLines;
   // What was being read last, in English: when the file ends early, what it lacks.

@@ -68,6 +68,8 @@ class ConfigFile {
     return text;
   }
 
+  bool atEnd() { return reader_.atEnd(); }
+
   Bytes item(const Bytes& what) {
     if (trace_ != nullptr) trace_->line = lineNumber_;
     int lineEnds = 0;
@@ -130,7 +132,12 @@ bool readBlock(ConfigFile& file, int number, MenuBlock& block) {
   ConfigurationTrace* trace = file.trace();
   Bytes header;
   file.reading("the header of " + blockName + ": no line starts with menu, or with menuE");
-  while (leftText(header, 4) != kMenuHeader) header = file.line(menu + sjis("の見出し"));
+  while (leftText(header, 4) != kMenuHeader) {
+    header = file.line(menu + sjis("の見出し"));
+    if (trace != nullptr && leftText(header, 4) != kMenuHeader) {
+      trace->skippedLines.push_back({file.lineNumber() - 1, header});
+    }
+  }
   const TracedLine tracedHeader{file.lineNumber() - 1, header};
   if (containsText(header, kMenuEnd)) {
     if (trace != nullptr) trace->menuEnd = tracedHeader;
@@ -164,7 +171,13 @@ void readFile(ConfigFile& file, Settings& settings, BoardTable& boards) {
   dropTrailingBackslash(settings.upDir);
   dropTrailingBackslash(settings.padDir);
   for (int m = 0; m < kBlocks; ++m) {
-    if (!readBlock(file, m + 1, boards.blocks[m])) break;
+    if (!readBlock(file, m + 1, boards.blocks[m])) return;
+  }
+  // Nothing after the ninth block is read; the check is shown what it would drop.
+  ConfigurationTrace* trace = file.trace();
+  while (trace != nullptr && !file.atEnd()) {
+    Bytes line = file.line(Bytes());
+    trace->unreadLines.push_back({file.lineNumber() - 1, std::move(line)});
   }
 }
 

@@ -162,6 +162,54 @@ TEST(CheckConfiguration, Findings) {
   }
 }
 
+// The reader takes nine item lines and nine blocks and passes over the rest without a word.
+TEST(CheckConfiguration, ItemLinesAndBlocksTheReaderDropsAreNamed) {
+  CheckFixture f;
+  std::string items;
+  for (int i = 1; i <= 10; ++i) items += "label,C" + std::to_string(i % 10) + "X SUB\r\n";
+  std::string blocks;
+  for (int b = 2; b <= 10; ++b)
+    blocks += "menu" + std::to_string(b) + "\r\n1\r\nT\r\nB\r\nl,Z" + std::to_string(b % 10) +
+              "Z S\r\n\r\n";
+  const std::string body = replaced(kGood, "label,ABC FREE\r\nlabel,HOB HOBBY\r\n\r\nmenuE\r\n",
+                                    items + "\r\n" + blocks + "menuE\r\n");
+  std::string out;
+  EXPECT_EQ(f.check(body, out), 1) << out;
+  // The tenth item line stands on line 27, the tenth block's header on line 30 + 8 * 6.
+  EXPECT_TRUE(holds(out,
+                    "warning: line 27: item line 10 of menu block 1 (code C0X) is dropped: a "
+                    "block holds nine items\n"))
+      << out;
+  EXPECT_TRUE(holds(out,
+                    "warning: line 77: menu block 10 is dropped with its items: the table "
+                    "holds nine blocks\n"))
+      << out;
+  EXPECT_TRUE(out.ends_with("\n0 errors, 2 warnings\n")) << out;
+}
+
+// Each reply the list would hold is checked against the board table, and what the PAD file
+// would get is counted; UPFILE.TMP is not written.
+TEST(CheckConfiguration, RepliesWhoseCodeNoItemNamesAreWarnedOf) {
+  CheckFixture f;
+  f.dir.write("REPLY/ABC00001.UP", "#1\r\n");
+  f.dir.write("REPLY/ABC00002.UP", "#2\r\n");
+  f.dir.write("REPLY/ABC00003.TXT", "#3\r\n");
+  f.dir.write("REPLY/XYZ00001.UP", "#4\r\n");
+  f.dir.write("REPLY/NOTES.DOC", "not a reply\r\n");
+  std::string out;
+  EXPECT_EQ(f.check(kGood, out), 1) << out;
+  EXPECT_TRUE(holds(out,
+                    "Replies in UPDIR, as the list would hold them: 4 (3 ready, 1 working)\n"
+                    "  BOARD.FREE          2 records in the PAD file\n"))
+      << out;
+  EXPECT_TRUE(holds(out,
+                    "warning: the reply XYZ00001.UP: no item of the board table has its code "
+                    "XYZ, so it never goes into the PAD file\n"))
+      << out;
+  EXPECT_TRUE(out.ends_with("\n0 errors, 1 warning\n")) << out;
+  EXPECT_FALSE(f.dir.exists("TMP/UPFILE.TMP"));
+}
+
 TEST(CheckConfiguration, BoardsHiddenBehindAnEmptyName) {
   CheckFixture f;
   std::string body = replaced(kGood, "BOARD\r\n", "\r\n");
