@@ -2,7 +2,8 @@
 # The command line of the real binary: --help, --version (wherever they stand) and a wrong
 # option need no terminal; the screens refuse to start without one, or in a locale that
 # cannot show Japanese, with one line on stderr and nothing on stdout; -C starts in another
-# directory; the C locale, however it is set, is switched to UTF-8 for the screens and for
+# directory; --list and --pad print the list and write the PAD without one; the C locale,
+# however it is set, is switched to UTF-8 for the screens and for
 # the editor.
 # Usage: command_line_test.sh ZENTAB KEY_ECHO SOURCE_DIR
 set -u
@@ -63,6 +64,19 @@ printf 'UPDIR:\nREPLY\nMENU:\nmenuE\n' >"$scratch/lf.cfg"
 run 1 env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" --check-config "$scratch/lf.cfg"
 grep -qF "lines end in LF alone; ZENTAB reads only CR LF as a line end: convert the file with sed -i 's/\r*\$/\r/' lf.cfg" "$out" ||
   fail "--check-config of LF lines: $(cat "$out")"
+
+# --list and --pad need no terminal either: the demo's working files keep --pad from writing
+# until --rewrite makes them ready.
+demo_env=(env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP")
+run 0 "${demo_env[@]}" "$zentab" -C "$scratch/demo" --list
+[[ $(wc -l <"$out") == 25 ]] || fail "--list: $(cat "$out")"
+grep -q '^ABC00004.TXT ' "$out" || fail "--list lacks ABC00004.TXT: $(cat "$out")"
+run 1 "${demo_env[@]}" "$zentab" -C "$scratch/demo" --pad
+one_line_stop "--pad with working files" "R or --rewrite marks them ready"
+[[ -e $scratch/demo/UPLOAD.PAD ]] && fail "--pad wrote a PAD while working files were listed"
+run 0 "${demo_env[@]}" "$zentab" -C "$scratch/demo" --pad --rewrite
+grep -qx '  total               25 records' "$out" || fail "--pad --rewrite: $(cat "$out")"
+[[ $(grep -c $'^\\*WR\r$' "$scratch/demo/UPLOAD.PAD") == 25 ]] || fail "--pad: not 25 records"
 
 # The screens without a terminal: input from /dev/null, output into a file.
 run 1 "$zentab" -C "$scratch/demo"
