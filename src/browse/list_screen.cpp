@@ -2,6 +2,10 @@
 // elsewhere only in savedPage and savedRow, which the screen keeps current before every key.
 #include "browse/list_screen.h"
 
+#include <string>
+
+#include "base/sjis.h"
+
 #include "browse/key_help_box.h"
 #include "browse/list_entry.h"
 #include "browse/list_keys.h"
@@ -16,6 +20,7 @@ namespace {
 constexpr int kListColour = 6;
 constexpr int kCursorColour = 7;
 constexpr int kFirstRow = 4;
+constexpr int kNoteRow = 24;
 
 void drawPage(Program& program) {
   Console& console = program.console;
@@ -25,6 +30,13 @@ void drawPage(Program& program) {
     if (entry.empty()) break;
     console.locate(kFirstRow + i, 1);
     console.printLine(entry);
+  }
+  // The list holds the first 100 replies: the others must not pass unseen.
+  if (!program.pastTheList.empty()) {
+    console.locate(kNoteRow, 1);
+    console.setColor(7);
+    console.print(sjis("ほかに ") + std::to_string(program.pastTheList.size()) +
+                  sjis(" 件のレス・ファイルがあります (リストに入るのは 100 件まで)"));
   }
 }
 

@@ -55,6 +55,15 @@ TEST(ListScreen, ShowsTwentyEntriesWithTheCursorBarAndTheStatusLine) {
   EXPECT_EQ(run.harness.colourAt(25, 9 + static_cast<int>(status.size())), 2);
 }
 
+// The list holds 100 replies; row 24 says how many more the directory holds, on every page.
+TEST(ListScreen, SaysHowManyRepliesTheListCannotHold) {
+  ListRun run(103, {keys::kRollUp});
+  EXPECT_EQ(run.harness.program.fileCount, 100);
+  EXPECT_EQ(run.harness.text(24),
+            "ほかに 3 件のレス・ファイルがあります (リストに入るのは 100 件まで)");
+  EXPECT_EQ(run.harness.program.state.page, 1);
+}
+
 TEST(ListScreen, PageKeysStopAtTheFirstAndTheLastPage) {
   struct Case {
     const char* what;
