@@ -2,6 +2,9 @@
 // own: commands/edit/edit_file.h).
 #pragma once
 
+#include <vector>
+
+#include "base/bytes.h"
 #include "program/program.h"
 #include "program/step.h"
 
@@ -17,7 +20,8 @@ Step uploadPad(Program& program);
 // Sets upExtPending: true when a listed entry is a working file (its extension field is upExt).
 void scanForUpExt(Program& program);
 // R's one rename of every working file to the upload extension, without its question; the
-// pending edits follow their replies. The list is not rebuilt.
-void renameWorkingFiles(Program& program);
+// pending edits follow their replies. The list is not rebuilt. Gives back the listed working
+// files that kept their names.
+std::vector<Bytes> renameWorkingFiles(Program& program);
 
 }  // namespace zentab

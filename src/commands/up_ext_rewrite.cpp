@@ -1,6 +1,10 @@
 // R on the list or in the viewer: renames every working file of the response directory to the
 // upload extension in one command line, after a question. The scan that decides whether there
 // is anything to rename also serves the PAD command and steers the list build's message.
+#include <unistd.h>
+
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "base/sjis.h"
@@ -10,12 +14,34 @@
 #include "browse/viewer.h"
 #include "commands/commands.h"
 #include "commands/edit/pending_edits.h"
+#include "commands/notice.h"
 
 namespace zentab {
 namespace {
 
 Step back(const Program& program) {
   return program.state.lastViewPage < 0 ? Step::EnterListScreen : Step::OpenCurrentFile;
+}
+
+// Why each working file kept its name: the interpreter's word went with the list build.
+std::vector<Bytes> keptLines(const Program& program, const std::vector<Bytes>& kept) {
+  constexpr std::size_t kMostNamed = 14;
+  std::vector<Bytes> lines = {sjis("次のファイルはアップ用拡張子に書き換えられませんでした:")};
+  const auto directory = ReplyFile(program, kept.front()).directoryHost();
+  const bool writable = directory && ::access(directory->c_str(), W_OK) == 0;
+  for (std::size_t i = 0; i < kept.size() && i < kMostNamed; ++i) {
+    const Bytes& name = kept[i];
+    const Bytes upName = name.substr(0, name.find('.')) + ".UP";
+    Bytes why = ReplyFile(program, upName).exists() ? upName + sjis(" がすでにあります")
+                : writable
+                    ? sjis("名前を変えられませんでした")
+                    : sjis("ディレクトリ ") + program.settings.upDir + sjis(" に書き込めません");
+    lines.push_back("  " + name + "  " + why);
+  }
+  if (kept.size() > kMostNamed) {
+    lines.push_back(sjis("  ほか ") + std::to_string(kept.size() - kMostNamed) + sjis(" 件"));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -31,7 +57,7 @@ void scanForUpExt(Program& program) {
   }
 }
 
-void renameWorkingFiles(Program& program) {
+std::vector<Bytes> renameWorkingFiles(Program& program) {
   // The listed working files, so that their pending edits can follow the ones that were renamed.
   std::vector<Bytes> working;
   for (const Bytes& entry : program.files) {
@@ -41,13 +67,17 @@ void renameWorkingFiles(Program& program) {
   program.shell.runCommand("REN " + program.settings.upDir + "\\*." + program.settings.upExt +
                            " *.UP");
   const PendingEdits pending(program);
+  std::vector<Bytes> kept;
   for (const Bytes& name : working) {
     const Bytes upName = name.substr(0, name.find('.')) + ".UP";
     // A name whose upload form was taken keeps its extension, and its edit stays with it.
     if (!ReplyFile(program, name).exists() && ReplyFile(program, upName).exists()) {
       pending.replyChanged(ReplyChange::renamed(name, upName));
+    } else if (ReplyFile(program, name).exists()) {
+      kept.push_back(name);
     }
   }
+  return kept;
 }
 
 Step upExtRewrite(Program& program) {
@@ -58,8 +88,9 @@ Step upExtRewrite(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return back(program);
 
-  renameWorkingFiles(program);
+  const std::vector<Bytes> kept = renameWorkingFiles(program);
   if (!buildFileList(program)) return Step::EndProgram;
+  if (!kept.empty()) showNotice(program, keptLines(program, kept));
   return Step::AskQuit;
 }
 

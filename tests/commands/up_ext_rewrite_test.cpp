@@ -1,5 +1,7 @@
 // R on the list or in the viewer: the scan, the question and the one rename of all working
 // files to the upload extension.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -93,7 +95,8 @@ TEST_F(UpExtRewrite, AFileWhoseUploadNameIsTakenKeepsItsWorkingExtension) {
   writeResponse("ABC00001.TXT", "working\r\n");
   writeResponse("ABC00001.UP", "ready\r\n");
   writeResponse("ABC00002.TXT", "two\r\n");
-  h.keys({key("r"), key("y"), key("y")});
+  // The notice of the file that kept its name waits for a key before the quit question.
+  h.keys({key("r"), key("y"), key("x"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(response("ABC00001.TXT"), "working\r\n");
@@ -124,6 +127,37 @@ TEST_F(UpExtRewrite, WithoutAScanTheSameListBuildShowsItsLoadingMessage) {
 
   EXPECT_EQ(h.text(5), "ファイル・リストを読み込みます。");
   EXPECT_EQ(h.text(7), "未アップのレス・ファイルはありません。(^^;");
+}
+
+TEST_F(UpExtRewrite, AFileThatKeptItsNameIsNamedWithTheReason) {
+  writeConfig();
+  writeResponse("ABC00001.TXT", "working\r\n");
+  writeResponse("ABC00001.UP", "ready\r\n");
+  writeResponse("ABC00002.TXT", "two\r\n");
+  h.keys({key("r"), key("y")});
+  ASSERT_EQ(h.run(), -1);  // at the notice
+
+  EXPECT_EQ(h.text(5), "次のファイルはアップ用拡張子に書き換えられませんでした:");
+  EXPECT_EQ(h.text(6), "  ABC00001.TXT  ABC00001.UP がすでにあります");
+  EXPECT_EQ(h.text(7), "");
+}
+
+// A reply directory that cannot be written: R renames nothing, and says so and why.
+TEST_F(UpExtRewrite, AReadOnlyReplyDirectoryIsNamedWithTheFilesItKept) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+  writeConfig();
+  writeResponse("ABC00001.TXT", "one\r\n");
+  writeResponse("ABC00002.TXT", "two\r\n");
+  std::filesystem::permissions(h.dir / "UP", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  h.keys({key("r"), key("y")});
+  EXPECT_EQ(h.run(), -1);
+  std::filesystem::permissions(h.dir / "UP", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  EXPECT_TRUE(hasResponse("ABC00001.TXT"));
+  EXPECT_EQ(h.text(6), "  ABC00001.TXT  ディレクトリ A:\\UP に書き込めません");
+  EXPECT_EQ(h.text(7), "  ABC00002.TXT  ディレクトリ A:\\UP に書き込めません");
 }
 
 // A ready reply whose listing line holds the working extension's text outside its extension
