@@ -145,6 +145,7 @@ ReadConfiguration readForCheck(const fs::path& file) {
     readConfiguration(file, read.settings, read.boards, read.trace);
   } catch (const Failure& failure) {
     read.failure = failure.number();
+    read.failureWhere = failure.where();
   }
   return read;
 }

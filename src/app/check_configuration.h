@@ -32,7 +32,8 @@ struct ReadConfiguration {
   ConfigurationTrace trace;
   Settings settings;  // as the program would hold them, the directories corrected
   BoardTable boards;
-  int failure = 0;  // the error number that stopped the reading; 0 when it got through
+  int failure = 0;     // the error number that stopped the reading; 0 when it got through
+  Bytes failureWhere;  // its note
 };
 
 // Reads `file` (a host path) into a ReadConfiguration; never throws a Failure.

@@ -50,7 +50,7 @@ size_t nextKey(const Bytes& text, size_t from) {
   return std::min(nearest, text.find(kMenuKey, from));
 }
 
-void readingFailure(const ReadConfiguration& read, Findings& findings) {
+void readingFailure(const ReadConfiguration& read, const ShowText& show, Findings& findings) {
   const std::string file = read.file.filename().string();
   switch (read.failure) {
     case 0:
@@ -63,8 +63,8 @@ void readingFailure(const ReadConfiguration& read, Findings& findings) {
       findings.error(0, "there is no file " + read.file.string() + " (ERR=53)");
       return;
     default:
-      findings.error(
-          0, "cannot read " + read.file.string() + " (ERR=" + std::to_string(read.failure) + ")");
+      findings.error(0, "cannot read " + read.file.string() + ": " + show(read.failureWhere) +
+                            " (ERR=" + std::to_string(read.failure) + ")");
   }
 }
 
@@ -351,7 +351,7 @@ std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration&
                                                         const Environment& environment,
                                                         const ShowText& show) {
   Findings findings;
-  readingFailure(read, findings);
+  readingFailure(read, show, findings);
   if (read.failure == err::kFileNotFound) return findings.list;
   lineFeeds(read, findings);
   keyLines(read, show, findings);

@@ -5,6 +5,9 @@
 // failure's note names the line and what was being read there.
 #include "config/read_configuration.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 
 #include "base/failure.h"
@@ -42,12 +45,35 @@ constexpr const char* kMenuEnd = "menuE";
 constexpr int kBlocks = 9;
 constexpr int kItems = 9;
 
+// No configuration comes near this; a device or a pipe could be read for ever.
+constexpr std::uintmax_t kMostConfigurationBytes = 1024 * 1024;
+
+// The configuration is read only from a regular file of a sane size. Where the file is not
+// there, the open says so.
+const std::filesystem::path& requireConfigurationFile(const std::filesystem::path& host) {
+  struct stat info{};
+  if (::stat(host.c_str(), &info) != 0) return host;
+  if (!S_ISREG(info.st_mode)) {
+    throw Failure(err::kAccessDenied, sjis("ZENTAB2.CFG が普通のファイルではないので読めません"));
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMostConfigurationBytes) {
+    throw Failure(err::kTextSpace, sjis("ZENTAB2.CFG が 1 MiB を超えているので読めません"));
+  }
+  return host;
+}
+
+const Bytes& requireConfigurationFile(const DosFileSystem& fs, const Bytes& name) {
+  if (auto host = fs.findHostPath(name)) requireConfigurationFile(*host);
+  return name;
+}
+
 // The configuration file with the number of the line the next read starts in.
 class ConfigFile {
  public:
-  explicit ConfigFile(const DosFileSystem& fs) : reader_(fs, kFileName) {}
+  explicit ConfigFile(const DosFileSystem& fs)
+      : reader_(fs, requireConfigurationFile(fs, kFileName)) {}
   ConfigFile(const std::filesystem::path& file, ConfigurationTrace& trace)
-      : reader_(file), trace_(&trace) {}
+      : reader_(requireConfigurationFile(file)), trace_(&trace) {}
 
   // Null unless the configuration check is reading.
   ConfigurationTrace* trace() const { return trace_; }

@@ -210,6 +210,22 @@ TEST(CheckConfiguration, RepliesWhoseCodeNoItemNamesAreWarnedOf) {
   EXPECT_FALSE(f.dir.exists("TMP/UPFILE.TMP"));
 }
 
+// Only a regular file of a sane size is read: /dev/zero would be read for ever.
+TEST(CheckConfiguration, ADeviceOrAHugeFileIsOneErrorAtOnce) {
+  CheckFixture f;
+  LocaleChoice locale{"C.UTF-8", "UTF-8", false, ""};
+  std::ostringstream out;
+  EXPECT_EQ(checkConfiguration(f.environment, locale, "/dev/zero", out), 1);
+  EXPECT_TRUE(holds(out.str(),
+                    "error: cannot read /dev/zero: ZENTAB2.CFG が普通のファイルではない"
+                    "ので読めません (ERR=75)\n"))
+      << out.str();
+
+  std::string big;
+  EXPECT_EQ(f.check(kGood + std::string(1024 * 1024, 'x'), big), 1);
+  EXPECT_TRUE(holds(big, "ZENTAB2.CFG が 1 MiB を超えているので読めません (ERR=14)\n")) << big;
+}
+
 TEST(CheckConfiguration, BoardsHiddenBehindAnEmptyName) {
   CheckFixture f;
   std::string body = replaced(kGood, "BOARD\r\n", "\r\n");
