@@ -28,6 +28,12 @@ bool namesFile(const Program& program, const Bytes& word, const fs::path& host) 
   return fs::equivalent(program.shell.argumentHostPath(argument), host, ignored);
 }
 
+// A program takes a word that begins with "-" for an option (a reply "-RX.TXT" with TMP
+// unset): ".\" before it keeps it a path, and the interpreter hands on the host path.
+Bytes notAnOption(const Bytes& word) {
+  return word.starts_with('-') ? Bytes(".\\") + word : word;
+}
+
 }  // namespace
 
 std::optional<WorkingCopy> WorkingCopy::at(const Program& program, const Bytes& name) {
@@ -56,14 +62,21 @@ Bytes WorkingCopy::shown() const {
 std::optional<Bytes> WorkingCopy::word(const Program& program, const Bytes& name) const {
   const Bytes& tmpDir = program.settings.tmpDir;
   auto hostName = utf8ToCp932(host_.filename().string());
+  auto naming = [&](const Bytes& word) -> std::optional<Bytes> {
+    Bytes safe = notAnOption(word);
+    if (namesFile(program, safe, host_)) return safe;
+    return std::nullopt;
+  };
   // The name as written where the host's is the same, so the lines stay as the user knows
   // them; a host name in other case is what a host-path TMP hands the editor unchanged.
-  if (hostName && *hostName == trimDosPart(name) && namesFile(program, tmpDir + name, host_)) {
-    return tmpDir + name;
+  if (hostName && *hostName == trimDosPart(name)) {
+    if (auto word = naming(tmpDir + name)) return word;
   }
-  if (hostName && namesFile(program, tmpDir + *hostName, host_)) return tmpDir + *hostName;
+  if (hostName) {
+    if (auto word = naming(tmpDir + *hostName)) return word;
+  }
   auto whole = utf8ToCp932(host_.string());
-  if (whole && namesFile(program, *whole, host_)) return *whole;
+  if (whole) return naming(*whole);
   return std::nullopt;
 }
 

@@ -31,7 +31,8 @@ class WorkingCopy {
   Bytes shown() const;
   // The word for the editor's and the copy back's lines: TMP + `name` where the programs are
   // given this very file by it, else TMP + the host's own name of it, else its whole host path;
-  // nothing when no word without blanks names it.
+  // nothing when no word without blanks names it. A word that would begin with "-" gets ".\"
+  // before it, so that no program takes it for an option.
   std::optional<Bytes> word(const Program& program, const Bytes& name) const;
   // The record of a pending edit beside it.
   std::filesystem::path recordPath() const;

@@ -247,6 +247,25 @@ TEST_F(EditFile, AnEmptyTmpEditsAWorkingCopyInTheCurrentDirectory) {
   EXPECT_EQ(h.program.state.current, 1);
 }
 
+TEST_F(EditFile, AReplyNamedLikeAnOptionReachesTheEditorAndTheCopyBackAsAPath) {
+  writeResponse("-RX.TXT", crlfLines({"#3 dash"}));
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  // An external copy, so that its arguments are seen as a program sees them.
+  script("CP.SH",
+         "case \"$1\" in -*) echo \"option $1\" >&2; exit 1;; esac; cp \"$1\" \"${2:-.}\"");
+  writeConfig(config);
+  h.environment.unset("TMP");
+  h.keys({kEnter, key("w"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(commandLines(),
+            (std::vector<Bytes>{"A:\\CP.SH A:\\UP\\-RX.TXT ", "A:\\ED.SH .\\-RX.TXT",
+                                "A:\\CP.SH .\\-RX.TXT A:\\UP"}));
+  EXPECT_EQ(h.dir.read("EDITED"), (h.dir / "-RX.TXT").string() + "\n");
+  EXPECT_EQ(response("-RX.TXT"), "edited\r\n");
+}
+
 struct EditorCase {
   const char* what;
   const char* setting;  // the EDITOR: value line
