@@ -537,8 +537,15 @@ TEST_F(UndoDelete, TrashCliListsTheReplyWithItsPathAndRestoresIt) {
 TEST_F(UndoDeleteOnItsOwnDisk, TrashCliFindsTheReplyInTheTopDirectorysTrash) {
   if (system("command -v trash-list >/dev/null") != 0) GTEST_SKIP() << "trash-cli is not installed";
   ASSERT_EQ(run(deleteAt(1)), 0);
-  const std::string listed =
-      runTool("XDG_DATA_HOME='" + (h.dir / ".local/share").string() + "' trash-list 2>&1");
+  const std::string environment = "XDG_DATA_HOME='" + (h.dir / ".local/share").string() + "' ";
+  // trash-cli 0.24 (Debian 13) looks for top directories' trashes on disks only, never on a
+  // tmpfs but /tmp, and names the trashes it reads; 0.17 (Debian 12) reads every mount's.
+  const std::string trashes = runTool(environment + "trash-list --trash-dirs 2>/dev/null");
+  if (trashes.find("/.local/share/Trash") != std::string::npos &&
+      trashes.find("/DISK/.Trash-") == std::string::npos) {
+    GTEST_SKIP() << "this trash-cli reads no top directory's trash on a tmpfs";
+  }
+  const std::string listed = runTool(environment + "trash-list 2>&1");
   const std::string original = (fs::canonical(h.dir / "DISK") / "ABC00002.TXT").string();
   EXPECT_NE(listed.find(" " + original + "\n"), std::string::npos) << listed;
 }
