@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,11 @@ class DosFileSystem {
   // The entries of a directory that DOS can see (8.3 names convertible to CP932), plus "."
   // and "..", in the host's order. Failure(err::kPathNotFound) when it does not exist.
   std::vector<DirectoryEntry> listDirectory(const Bytes& dosPath) const;
+  // The same entries handed to `visit` one at a time, so that a listing of a crowded directory
+  // holds no more than its names; `hostPath` stays empty unless `withHostPaths`.
+  void forEachDirectoryEntry(const Bytes& dosPath,
+                             const std::function<void(DirectoryEntry&)>& visit,
+                             bool withHostPaths = false) const;
 
   // True when a DOS name (one part, no path) is a valid 8.3 name.
   static bool isDosName(const Bytes& name);

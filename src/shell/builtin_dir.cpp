@@ -33,6 +33,16 @@ Bytes dirPattern(const Bytes& last) {
   return last.find('.') == Bytes::npos ? last + ".*" : last;
 }
 
+// The listing becomes the output without a copy, which for a crowded directory is the largest
+// piece of memory the list build takes.
+void handOver(Bytes& output, Bytes& listing) {
+  if (output.empty()) {
+    output.swap(listing);
+  } else {
+    output += listing;
+  }
+}
+
 }  // namespace
 
 void reportFailureInListing(BuiltinContext& context, const Failure& failure) {
@@ -61,7 +71,7 @@ int runDir(BuiltinContext& context) {
     if (!std::filesystem::is_directory(status)) request = {directoryPath(parts), parts.last};
   }
 
-  auto entries = context.fs.listDirectory(request.directory);
+  // The listing is the command's output only once the directory could be read.
   Bytes listing;
   if (startsWithDrive(request.directory)) {
     appendLine(listing,
@@ -72,10 +82,10 @@ int runDir(BuiltinContext& context) {
   std::uintmax_t files = 0;
   std::uintmax_t directories = 0;
   std::uintmax_t bytes = 0;
-  for (const DirectoryEntry& entry : entries) {
+  context.fs.forEachDirectoryEntry(request.directory, [&](const DirectoryEntry& entry) {
     if (!request.pattern.empty() &&
         !matchesPattern(request.pattern, {entry.name, entry.extension})) {
-      continue;
+      return;
     }
     appendLine(listing, entryLine(entry, localTimeOf(entry.modified)));
     if (entry.directory) {
@@ -84,16 +94,16 @@ int runDir(BuiltinContext& context) {
       ++files;
       bytes += entry.size;
     }
-  }
+  });
   if (files + directories == 0) {
     appendLine(listing, shell_text::kDirNotFound);
-    context.output += listing;
+    handOver(context.output, listing);
     return 1;
   }
   appendLine(listing, filesSummaryLine(files, bytes));
   appendLine(listing, directoriesSummaryLine(directories,
                                              freeBytes(context.fs.hostPath(request.directory))));
-  context.output += listing;
+  handOver(context.output, listing);
   return 0;
 }
 

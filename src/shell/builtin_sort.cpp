@@ -2,7 +2,10 @@
 // double-byte names sort after ASCII as DOS sorts them. A line ends at CR, CR LF or LF; a
 // Ctrl-Z ends the text. Every output line ends with CR LF.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "shell/builtins.h"
 
@@ -13,6 +16,7 @@ namespace {
 std::vector<std::string_view> splitLines(std::string_view text) {
   text = text.substr(0, std::min(text.size(), text.find('\x1a')));
   std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t start = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -40,9 +44,13 @@ int runSort(BuiltinContext& context) {
   // Lines that neither sorts before the other are the same bytes: a stable sort would show
   // nothing more (and libstdc++ 12's stable_sort trips clang's deprecation warning).
   std::sort(lines.begin(), lines.end(), bytesBefore);
-  Bytes sorted;
+  // The sorted text is made in room of its final size: a listing of a crowded directory is
+  // the largest thing the list build holds, and a growing copy of it would hold it twice.
+  std::size_t size = 0;
+  for (std::string_view line : lines) size += line.size() + 2;
+  Bytes& sorted = context.output;
+  sorted.reserve(sorted.size() + size);
   for (std::string_view line : lines) appendLine(sorted, line);
-  context.output += sorted;
   return 0;
 }
 
