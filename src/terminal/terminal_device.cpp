@@ -54,7 +54,6 @@ void TerminalDevice::start() {
                  "place the cursor\n",
                  type != nullptr ? type : "");
   }
-  beeper_ = openBeeper();
   started_ = true;
   ambiguousWidth_ = 0;
   suspended_ = false;
@@ -176,13 +175,22 @@ LocalMs TerminalDevice::now() {
   return (static_cast<LocalMs>(clock.tv_sec) + offset_) * 1000 + clock.tv_nsec / 1'000'000;
 }
 
+// Most sessions sound no note, and opening the sound device (the sound library reads its
+// configuration, the beeper starts its thread) was a good part of the start: it waits for
+// the first note.
+Beeper* TerminalDevice::beeper() {
+  if (!started_) return nullptr;
+  if (!beeper_) beeper_ = openBeeper();
+  return beeper_.get();
+}
+
 void TerminalDevice::startNote(int frequencyHz, int soundMs) {
-  if (beeper_) beeper_->startNote(frequencyHz, soundMs);
+  if (Beeper* sound = beeper()) sound->startNote(frequencyHz, soundMs);
 }
 
 void TerminalDevice::beep() {
-  if (beeper_ && !beeper_->silent()) {
-    beeper_->startNote(kBeepHz, kBeepMs);
+  if (Beeper* sound = beeper(); sound != nullptr && !sound->silent()) {
+    sound->startNote(kBeepHz, kBeepMs);
   } else if (screen_) {
     screen_->bell();
   }

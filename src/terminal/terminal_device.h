@@ -45,6 +45,8 @@ class TerminalDevice : public Device {
  private:
   // Without a terminal: the last screen as plain lines, so that it is not lost.
   void printPlain() const;
+  // The beeper, opened at the first note or beep after start; null while stopped.
+  Beeper* beeper();
 
   TerminalChoices choices_;
   int ambiguousWidth_ = 0;
