@@ -17,11 +17,15 @@ ScriptDevice::ScriptDevice(LocalMs start)
     : now_(start), lastKeyAt_(start), endingHoldsBefore_(process_signals::endingHoldsTaken()) {}
 
 void ScriptDevice::addKey(Bytes key, LocalMs at) {
-  keys_.push_back({InputEvent{std::move(key), std::nullopt}, at});
+  keys_.push_back({InputEvent{std::move(key), std::nullopt}, at, nullptr});
 }
 
 void ScriptDevice::addMouse(MouseEvent mouse, LocalMs at) {
-  keys_.push_back({InputEvent{{}, mouse}, at});
+  keys_.push_back({InputEvent{{}, mouse}, at, nullptr});
+}
+
+void ScriptDevice::addAction(std::function<void()> action) {
+  keys_.push_back({InputEvent{}, -1, std::move(action)});
 }
 
 void ScriptDevice::addKeys(const std::vector<Bytes>& keys) {
@@ -60,6 +64,11 @@ bool ScriptDevice::keyAvailable() const {
 }
 
 InputEvent ScriptDevice::readInput() {
+  while (keyAvailable() && keys_.front().action) {
+    auto action = std::move(keys_.front().action);
+    keys_.pop_front();
+    action();
+  }
   if (!keyAvailable()) return {};
   InputEvent key = std::move(keys_.front().input);
   keys_.pop_front();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class ScriptDevice : public Device {
   // A mouse event, in turn with the keys.
   void addMouse(MouseEvent mouse, LocalMs at = -1);
   void addKeys(const std::vector<Bytes>& keys);
+  // Something done when the program comes to read the key after the ones already added, before
+  // that key: another program changing the files while this one waits for an answer.
+  void addAction(std::function<void()> action);
   size_t keysLeft() const { return keys_.size(); }
 
   void start() override;
@@ -74,6 +78,7 @@ class ScriptDevice : public Device {
   struct ScriptedKey {
     InputEvent input;
     LocalMs at;
+    std::function<void()> action;
   };
   bool keyAvailable() const;
 
