@@ -1,5 +1,5 @@
-// Start-up: the TMP prefix and the title, the header, the configuration, the place in TMP and
-// the first list.
+// Start-up: the TMP prefix and the title, the header, the configuration, the place in TMP,
+// what a killed run left half done, and the first list.
 #include <langinfo.h>
 
 #include "app/main_flow.h"
@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "commands/edit/editor_text.h"
 #include "commands/edit/edits_from_shared_tmp.h"
+#include "commands/reply_directory_lock.h"
 #include "config/read_configuration.h"
 #include "console/screen_frame.h"
 #include "dosfs/private_tmp.h"
@@ -38,6 +39,8 @@ Step startUp(Program& program) {
   readEnvironmentSettings(program);
   showHeader(program.console, program.settings.title);
   readProgramConfiguration(program);
+  // What a killed run left half done is finished (or reported) before the list shows it.
+  finishLeftWorkAtStart(program);
   if (!buildFileList(program)) {
     // No reply is left to press U on: the last delete is offered here instead.
     return hasDeleteToUndo(program) ? Step::UndoDelete : Step::EndProgram;

@@ -233,6 +233,7 @@ void makeRoom(const TextReader& reader, MessageLines& lines) {
 
 void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLines& lines) {
   lines.notRead.clear();
+  lines.identity.reset();
   if (auto why = foreignLink(fs, dosPath)) {
     lines.kept.clear();
     lines.starts.clear();
@@ -250,6 +251,7 @@ void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLine
     lines.cut = false;
     lines.path = dosPath;
     lines.file = reader.stateWhenOpened();
+    lines.identity = reader.identity();
     makeRoom(reader, lines);
     Loader(reader, lines, dosPath).load();
     const bool oneRead = reader.fileSize() && *reader.fileSize() < kOneRead;

@@ -21,7 +21,15 @@ Step uploadPad(Program& program);
 void scanForUpExt(Program& program);
 // R's one rename of every working file to the upload extension, without its question; the
 // pending edits follow their replies. The list is not rebuilt. Gives back the listed working
-// files that kept their names.
-std::vector<Bytes> renameWorkingFiles(Program& program);
+// files that kept their names; what the pending edits' moves want said goes to `notes`. Its
+// journal is written first: Failure, with nothing renamed, where it cannot be.
+std::vector<Bytes> renameWorkingFiles(Program& program, std::vector<Bytes>* notes = nullptr);
+
+// Builds the list anew after names have changed and shows it, the cursor on the entry at
+// `current` or the new last one.
+Step showRebuiltList(Program& program);
+
+// Says `why` in the text area and waits for a key (what a command says when it does nothing).
+void sayWhyNot(Program& program, const Bytes& why);
 
 }  // namespace zentab

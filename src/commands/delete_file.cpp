@@ -3,6 +3,11 @@
 // renames work from the list as it was before the deletion; the list is rebuilt only after all
 // of them, so that it shows what the interpreter really did. Nothing is ever unlinked: where no
 // trash can take the reply, nothing changes and the screen says why.
+//
+// Another ZENTAB may be at work on the same directory: the command holds the directory's lock
+// from the answer to the last rename, and deletes only when the name still gives the very file
+// that was shown. A journal of the steps is in place before the first, so that a run killed
+// halfway leaves the rest to the next run.
 #include <span>
 #include <vector>
 
@@ -12,14 +17,27 @@
 #include "browse/file_list.h"
 #include "browse/reply_file.h"
 #include "commands/commands.h"
+#include "commands/edit/edit_failure.h"
+#include "commands/edit/edit_screen.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/notice.h"
 #include "commands/renumber.h"
+#include "commands/reply_directory_lock.h"
+#include "commands/reply_journal.h"
 #include "commands/trash_reply.h"
 #include "dosfs/host_errors.h"
 #include "process/ending_signals_held.h"
 
 namespace zentab {
+namespace {
+
+// The file a reply's name gives now; an empty identity where it gives none.
+FileIdentity identityNow(const Program& program, const Bytes& name) {
+  auto host = ReplyFile(program, name).host();
+  return host ? identityOf(*host).value_or(FileIdentity{}) : FileIdentity{};
+}
+
+}  // namespace
 
 Step deleteFile(Program& program) {
   BrowseState& state = program.state;
@@ -30,22 +48,38 @@ Step deleteFile(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
 
-  const Bytes deletedName = compactName(entry);
-  std::vector<Bytes> renameLines;
+  const ReplyFile deleted(program, compactName(entry));
+  ReplyJournal journal;
+  journal.steps.push_back({JournalStep::Act::kDelete, deleted.name(), {}, {}});
   std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
   const std::vector<Rename> renames =
       renumberAfterDelete(listed, static_cast<size_t>(state.current));
   for (const Rename& rename : renames) {
-    renameLines.push_back("REN " + ReplyFile(program, rename.oldName).dosPath() + " " +
-                          rename.newName);
+    journal.steps.push_back({JournalStep::Act::kRename, rename.oldName, rename.newName, {}});
   }
   // A rename line too long to run would stop the program with the gap open, so every line
   // must fit before the file goes.
-  for (const Bytes& line : renameLines) program.shell.refuseOverlong(line);
+  for (size_t index = 1; index < journal.steps.size(); ++index) {
+    program.shell.refuseOverlong(journalStepLine(journal.steps[index], program.settings.upDir));
+  }
+
+  ReplyDirectoryLock lock = lockReplyDirectory(program);
+  if (!lock.lock) {
+    sayWhyNot(program, lock.why);
+    return Step::ShowViewerPage;
+  }
+  if (lock.finishedLeftWork) return showRebuiltList(program);
+  // Another ZENTAB may have renamed or replaced it since: its name would give another reply.
+  const FileIdentity shown = program.messageLines.identity.value_or(FileIdentity{});
+  if (identityNow(program, deleted.name()) != shown || shown == FileIdentity{}) {
+    sayWhyNot(program, deleted.dosPath() +
+                           sjis(" は表示したときのファイルではなくなっているので、削除しません。"));
+    return showRebuiltList(program);
+  }
 
   std::optional<PreparedDelete> prepared;
   try {
-    prepared.emplace(program, deletedName, renames);
+    prepared.emplace(program, deleted.name(), renames);
   } catch (const Failure& failure) {
     // No trash, or no record for U: then nothing is deleted at all.
     showNotice(program,
@@ -53,40 +87,55 @@ Step deleteFile(Program& program) {
                 failure.message(), failure.where()});
     return Step::ShowViewerPage;
   }
+  for (JournalStep& step : journal.steps) step.identity = identityNow(program, step.name);
+  const auto upDirectory = deleted.directoryHost();
+  if (auto failed = failureOf([&] { writeJournal(*upDirectory, journal); })) {
+    sayWhyNot(program, sjis("作業の記録を書けないので、削除しません: ") + failed->message());
+    return Step::ShowViewerPage;
+  }
 
   int notMoved = 0;
   Bytes trash;
+  std::vector<Bytes> notes;
   {
     // A signal between the delete and the last rename would leave a gap in the series.
     EndingSignalsHeld held;
     notMoved = prepared->moveReply();
+    // A pending edit in TMP goes with its reply: into the trash with it (or set aside where it
+    // could not follow), renamed with it.
     const PendingEdits pending(program);
     if (notMoved != 0) {
       const auto trashDirectory = prepared->record().trash.file.parent_path().parent_path();
       trash = utf8ToCp932(trashDirectory.string()).value_or(trashDirectory.string());
       prepared.reset();
     } else {
-      // The pending edit went into the trash with the reply; whatever could not is given up.
-      pending.replyChanged(ReplyChange::deleted(deletedName));
+      for (Bytes& note : pending.replyChanged(ReplyChange::deleted(deleted.name()))) {
+        notes.push_back(std::move(note));
+      }
       program.console.locate(5, 1);
       program.console.setColor(7);
       program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-      // A pending edit in TMP is renamed with its reply.
-      for (size_t index = 0; index < renameLines.size(); ++index) {
-        if (program.shell.runCommand(renameLines[index]) == 0) {
-          pending.replyChanged(
-              ReplyChange::renamed(renames[index].oldName, renames[index].newName));
+      for (size_t index = 1; index < journal.steps.size(); ++index) {
+        const JournalStep& step = journal.steps[index];
+        if (program.shell.runCommand(journalStepLine(step, program.settings.upDir)) != 0) continue;
+        for (Bytes& note : pending.replyChanged(ReplyChange::renamed(step.name, step.newName))) {
+          notes.push_back(std::move(note));
         }
       }
     }
+    removeJournal(*upDirectory);
   }
+  lock.lock.reset();
   if (notMoved != 0) {
     showNotice(program, {shownName + sjis(" を削除できません。ゴミ箱 ") + trash +
                              sjis(" に移せないからです。"),
                          errorMessage(errorNumberFor(notMoved, HostAct::kRename))});
     return Step::ShowViewerPage;
   }
-
+  if (!notes.empty()) {
+    for (const Bytes& note : notes) sayLine(program.console, note);
+    pressAnyKey(program);
+  }
   if (!buildFileList(program)) {
     // The program ends without a reply to show, so U cannot be pressed: say where it went and
     // how it comes back (the next start offers U).

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "base/bytes.h"
 #include "dosfs/file_lock.h"
 #include "program/program.h"
 
@@ -14,7 +15,18 @@ namespace zentab {
 // How long a command waits for the other ZENTAB to finish.
 inline constexpr int kReplyDirectoryWaitMs = 3000;
 
-// The lock, or nothing after saying on the screen why the command does not go on.
-std::optional<FileLock> lockReplyDirectory(Program& program);
+struct ReplyDirectoryLock {
+  std::optional<FileLock> lock;
+  Bytes why;  // without the lock: why, for the screen
+  // The lock found work that a killed run had left half done, and finished it (it said so and
+  // waited for a key): the list is out of date, and the command must not act on it.
+  bool finishedLeftWork = false;
+};
+
+ReplyDirectoryLock lockReplyDirectory(Program& program);
+
+// At start-up, before the first list: finishes what a killed run left half done, when no other
+// ZENTAB is at work on the directory (whose own work it might be).
+void finishLeftWorkAtStart(Program& program);
 
 }  // namespace zentab

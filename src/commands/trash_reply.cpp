@@ -1,10 +1,13 @@
 #include "commands/trash_reply.h"
 
 #include <ctime>
+#include <optional>
+#include <system_error>
 
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "commands/edit/pending_edits.h"
+#include "dosfs/dos_name.h"
 
 namespace zentab {
 namespace fs = std::filesystem;
@@ -16,6 +19,23 @@ std::tm localNow(Program& program) {
   std::tm local{};
   ::gmtime_r(&seconds, &local);
   return local;
+}
+
+// The newest record of a delete in the reply directory when it is the delete of `name`;
+// nothing where there is none or the records cannot be read.
+std::optional<UndoStore::Found> recordOfDelete(Program& program, const UndoStore& store,
+                                               const Bytes& name) {
+  try {
+    std::error_code error;
+    fs::path directory = fs::canonical(program.fs.hostPath(program.settings.upDir), error);
+    if (error) return std::nullopt;
+    auto found = store.last(directory);
+    if (found && equalIgnoringAsciiCase(trimDosPart(found->record.replyName), trimDosPart(name))) {
+      return found;
+    }
+  } catch (const Failure&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -94,6 +114,32 @@ int PreparedDelete::moveReply() {
     if (stays) cancelReservation(edit);
   }
   return 0;
+}
+
+void giveUpUnmovedDelete(Program& program, const Bytes& name) {
+  UndoStore store(UndoStore::directoryFor(program.environment));
+  auto found = recordOfDelete(program, store, name);
+  if (!found) return;
+  const UndoRecord& record = found->record;
+  if (identityOf(record.trash.file) || identityOf(record.trash.original) != record.identity) {
+    return;
+  }
+  cancelReservation(record.trash);
+  for (const TrashEntry& edit : record.editFiles) cancelReservation(edit);
+  store.remove(found->file);
+}
+
+void finishMovedDelete(Program& program, const Bytes& name) {
+  UndoStore store(UndoStore::directoryFor(program.environment));
+  auto found = recordOfDelete(program, store, name);
+  if (!found || identityOf(found->record.trash.file) != found->record.identity) return;
+  std::error_code ignored;
+  for (const TrashEntry& edit : found->record.editFiles) {
+    if (!fs::exists(fs::symlink_status(edit.file, ignored)) &&
+        fs::exists(fs::symlink_status(edit.original, ignored)) && moveIntoTrash(edit) != 0) {
+      cancelReservation(edit);
+    }
+  }
 }
 
 }  // namespace zentab

@@ -37,4 +37,12 @@ class PreparedDelete {
   bool moved_ = false;
 };
 
+// After a run killed inside K, by the journal it left: the newest record of a delete in the
+// reply directory, when it is the delete of `name`.
+//   giveUpUnmovedDelete: the reply never moved; its trash reservations and record go.
+//   finishMovedDelete: the reply is in the trash; its pending edit follows where it is still
+//   in TMP.
+void giveUpUnmovedDelete(Program& program, const Bytes& name);
+void finishMovedDelete(Program& program, const Bytes& name);
+
 }  // namespace zentab

@@ -1,6 +1,10 @@
 // R on the list or in the viewer: renames every working file of the response directory to the
 // upload extension in one command line, after a question. The scan that decides whether there
 // is anything to rename also serves the PAD command and steers the list build's message.
+//
+// The command holds the reply directory's lock while it renames, and a journal of the renames
+// it expects is in place before the line runs, so that a run killed halfway leaves the rest
+// to the next run.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,8 +17,12 @@
 #include "browse/reply_file.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
+#include "commands/edit/edit_failure.h"
+#include "commands/edit/edit_screen.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/notice.h"
+#include "commands/reply_directory_lock.h"
+#include "commands/reply_journal.h"
 
 namespace zentab {
 namespace {
@@ -57,26 +65,37 @@ void scanForUpExt(Program& program) {
   }
 }
 
-std::vector<Bytes> renameWorkingFiles(Program& program) {
+std::vector<Bytes> renameWorkingFiles(Program& program, std::vector<Bytes>* notes) {
   // The listed working files, so that their pending edits can follow the ones that were renamed.
-  std::vector<Bytes> working;
+  ReplyJournal journal;
+  journal.command = ReplyJournal::Command::kRewrite;
   for (const Bytes& entry : program.files) {
     if (entry.empty()) break;
-    if (isWorkingEntry(entry, program.settings.upExt)) working.push_back(entryFileName(entry));
+    if (!isWorkingEntry(entry, program.settings.upExt)) continue;
+    const ReplyFile reply = ReplyFile(program, entryFileName(entry));
+    auto host = reply.host();
+    auto identity = host ? identityOf(*host) : std::nullopt;
+    journal.steps.push_back({JournalStep::Act::kRename, reply.name(),
+                             reply.name().substr(0, reply.name().find('.')) + ".UP",
+                             identity.value_or(FileIdentity{})});
   }
+  const auto upDirectory = program.fs.hostPath(program.settings.upDir);
+  writeJournal(upDirectory, journal);
   program.shell.runCommand("REN " + program.settings.upDir + "\\*." + program.settings.upExt +
                            " *.UP");
   const PendingEdits pending(program);
   std::vector<Bytes> kept;
-  for (const Bytes& name : working) {
-    const Bytes upName = name.substr(0, name.find('.')) + ".UP";
+  for (const JournalStep& step : journal.steps) {
     // A name whose upload form was taken keeps its extension, and its edit stays with it.
-    if (!ReplyFile(program, name).exists() && ReplyFile(program, upName).exists()) {
-      pending.replyChanged(ReplyChange::renamed(name, upName));
-    } else if (ReplyFile(program, name).exists()) {
-      kept.push_back(name);
+    if (!ReplyFile(program, step.name).exists() && ReplyFile(program, step.newName).exists()) {
+      for (Bytes& note : pending.replyChanged(ReplyChange::renamed(step.name, step.newName))) {
+        if (notes != nullptr) notes->push_back(std::move(note));
+      }
+    } else if (ReplyFile(program, step.name).exists()) {
+      kept.push_back(step.name);
     }
   }
+  removeJournal(upDirectory);
   return kept;
 }
 
@@ -88,7 +107,25 @@ Step upExtRewrite(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return back(program);
 
-  const std::vector<Bytes> kept = renameWorkingFiles(program);
+  std::vector<Bytes> kept;
+  std::vector<Bytes> notes;
+  {
+    ReplyDirectoryLock lock = lockReplyDirectory(program);
+    if (!lock.lock) {
+      sayWhyNot(program, lock.why);
+      return back(program);
+    }
+    if (lock.finishedLeftWork) return showRebuiltList(program);
+    // Only the journal's write fails before the first rename.
+    if (auto failed = failureOf([&] { kept = renameWorkingFiles(program, &notes); })) {
+      sayWhyNot(program, sjis("作業の記録を書けないので、書き換えません: ") + failed->message());
+      return back(program);
+    }
+  }
+  if (!notes.empty()) {
+    for (const Bytes& note : notes) sayLine(program.console, note);
+    pressAnyKey(program);
+  }
   if (!buildFileList(program)) return Step::EndProgram;
   if (!kept.empty()) showNotice(program, keptLines(program, kept));
   return Step::AskQuit;

@@ -32,6 +32,7 @@
 #include "commands/commands.h"
 #include "commands/pad_record.h"
 #include "commands/pad_summary.h"
+#include "commands/reply_directory_lock.h"
 #include "commands/upload_pad.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/text_reader.h"
@@ -184,8 +185,19 @@ Step uploadPad(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return Step::OpenCurrentFile;
 
-  const PadOutcome outcome = writeUploadPad(program);
-  if (outcome.cut) return showCutLine(program, *outcome.cut);
+  PadOutcome outcome;
+  {
+    // Read under the reply directory's lock: another ZENTAB renumbering meanwhile would give
+    // the PAD a reply twice, or none.
+    ReplyDirectoryLock lock = lockReplyDirectory(program);
+    if (!lock.lock) {
+      sayWhyNot(program, lock.why);
+      return Step::OpenCurrentFile;
+    }
+    if (lock.finishedLeftWork) return showRebuiltList(program);
+    outcome = writeUploadPad(program);
+    if (outcome.cut) return showCutLine(program, *outcome.cut);
+  }
   if (!buildFileList(program)) return Step::EndProgram;
   // Left in view while the quit question waits below it.
   showPadSummary(program.console, outcome.summary);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 
+struct stat;
+
 namespace zentab {
 
 struct FileIdentity {
@@ -29,5 +31,7 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 std::optional<FileIdentity> identityReached(const std::filesystem::path& path);
 // What an open descriptor is.
 std::optional<FileIdentity> identityOf(int fd);
+// What a stat() or fstat() said.
+FileIdentity identityFromStatus(const struct stat& status);
 
 }  // namespace zentab

@@ -133,10 +133,11 @@ struct TextReader::State {
   // lines; valid while `special` is at or after `position` and the buffer is unchanged.
   size_t special = 0;
   bool specialKnown = false;
-  bool ended = false;                  // the physical end or a Ctrl-Z has been reached
-  std::optional<std::uintmax_t> size;  // of a regular file, when opened
-  FileState whenOpened;                // the file as it was
-  std::uintmax_t readSoFar = 0;        // bytes read from the file
+  bool ended = false;                    // the physical end or a Ctrl-Z has been reached
+  std::optional<std::uintmax_t> size;    // of a regular file, when opened
+  FileState whenOpened;                  // the file as it was
+  std::optional<FileIdentity> identity;  // of a regular file, when opened
+  std::uintmax_t readSoFar = 0;          // bytes read from the file
   // The name for the notes: the DOS path as written, else the host path. The notes are made
   // only when a failure needs them, since every open would otherwise convert their texts.
   std::optional<Bytes> dosName;
@@ -167,6 +168,7 @@ struct TextReader::State {
     if (examined) whenOpened = stateOf(info);
     if (examined && S_ISREG(info.st_mode)) {
       size = static_cast<std::uintmax_t>(info.st_size);
+      identity = identityFromStatus(info);
       // One byte more than the file lets the first read find its end as well.
       auto wanted = static_cast<std::uintmax_t>(info.st_size) + 1;
       capacity =
@@ -485,6 +487,10 @@ std::size_t TextReader::readAt(std::uint64_t offset, char* into, std::size_t siz
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+std::optional<FileIdentity> TextReader::identity() const {
+  return state_->identity;
 }
 
 bool TextReader::atEnd() {

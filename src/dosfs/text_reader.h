@@ -13,6 +13,7 @@
 
 #include "base/bytes.h"
 #include "dosfs/dos_file_system.h"
+#include "dosfs/file_identity.h"
 
 namespace zentab {
 
@@ -58,6 +59,8 @@ class TextReader {
   FileState stateNow() const;
   // Where the next unread byte lies in the file.
   std::uint64_t rawOffset() const;
+  // Which regular file it read (device, inode, size and time when it was opened).
+  std::optional<FileIdentity> identity() const;
   // True when the text has ended (physical end or Ctrl-Z).
   bool atEnd();
   // The next line without its line end; Failure(err::kPastEnd) at the end. A line longer

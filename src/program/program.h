@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "console/console.h"
 #include "console/yes_no_prompt.h"
 #include "dosfs/dos_file_system.h"
+#include "dosfs/file_identity.h"
 #include "dosfs/line_scanner.h"
 #include "dosfs/text_reader.h"
 #include "shell/command_shell.h"
@@ -57,6 +59,8 @@ struct MessageLines {
   // Why the file was not read at all (its DOS path and the reason, for the screen); then the
   // store holds no line. Empty for a file that was read.
   Bytes notRead;
+  // The file the lines were read from, so that a command on it acts on that very file.
+  std::optional<FileIdentity> identity;
 
   std::size_t count() const { return starts.size(); }
   // Where the line's bytes in the file end: at the next line's start, or the text's end.

@@ -158,9 +158,10 @@ TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
   writeResponse("ABC00001.UP", crlfLines({"#1"}));
   writeResponse("ABC00002.UP", crlfLines({"#2"}));
   writeResponse("ABC00003.UP", crlfLines({"#3"}));
-  // The editor removes a listed file behind the list's back; the viewer goes on to file 2.
+  // The editor removes a listed file behind the list's back and returns at once: after its
+  // notice the viewer shows file 1 again.
   script("ED.SH", "rm -f " + (h.dir / "UP" / "ABC00003.UP").string());
-  h.keys({kEnter, key("w"), key("p"), key("y")});
+  h.keys({kEnter, key("w"), key(" "), key("p"), key("y")});
   keyAfterTheErrorReportsPause();
   ASSERT_EQ(h.run(), 1);
 

@@ -3,10 +3,11 @@
 // become unreachable and that nothing is left half done unreported.
 //
 //   killpoint [--method auto|strace|preload] [--command W,K,...] [--short N] [--verbose]
-//             [--keep DIR]
+//             [--keep DIR] [--point N]
 //
 // --short N tries at most N points of each command, spread over it (the first and the last
-// always); without it every point is tried. Exit status 0 when every command passed, 1 when a
+// always); without it every point is tried. --point N tries that point alone and keeps what
+// the kill left in DIR/killed (with --keep DIR). Exit status 0 when every command passed, 1 when a
 // point failed, 2 when the sweep could not run (no way of killing here: it never passes then).
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--short" && hasValue) {
       options.maxPoints = std::atoi(args[++index].c_str());
       if (options.maxPoints < 2) return usage();
+    } else if (arg == "--point" && hasValue) {
+      options.onlyPoint = std::atoi(args[++index].c_str());
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--keep" && hasValue) {

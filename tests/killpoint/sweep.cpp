@@ -82,7 +82,9 @@ SweepFigures sweep(const FileCommand& command, KillMethod& method, const fs::pat
   checkNextRun(command, work, "without a kill", figures, options, report);
 
   std::set<std::string> states;
-  for (int point : choosePoints(figures.points, options.maxPoints)) {
+  std::vector<int> points = choosePoints(figures.points, options.maxPoints);
+  if (options.onlyPoint > 0) points = {options.onlyPoint};
+  for (int point : points) {
     freshFixture(work);
     Killed killed = method.killAt(run, point);
     ++figures.tried;
@@ -96,6 +98,7 @@ SweepFigures sweep(const FileCommand& command, KillMethod& method, const fs::pat
       continue;
     }
     states.insert(stateKey(snapshot(work.fixture())));
+    if (options.onlyPoint > 0) copyTree(work.fixture(), work.root / "killed");
     checkNextRun(command, work, where, figures, options, report);
   }
   figures.states = static_cast<int>(states.size());

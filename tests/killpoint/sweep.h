@@ -13,6 +13,7 @@ namespace zentab::killpoint {
 
 struct SweepOptions {
   int maxPoints = 0;  // 0: every point; else at most this many, spread over the command
+  int onlyPoint = 0;  // when not 0: this point alone (its state stays in the fixture)
   bool verbose = false;
 };
 

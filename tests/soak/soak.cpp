@@ -349,7 +349,10 @@ class Soak {
       if (!entry.is_regular_file()) fail("TMP holds " + entry.path().filename().string());
     }
 
-    // The list shows the response files of the directory, each once.
+    // The list shows the response files of the directory, each once. A notice inside a command
+    // (what K did with the pending edit of a reply it deleted) waits for its key before that
+    // command builds its list anew: the list is checked once the command is over.
+    if (screenHolds(sjis("何かキーを押してください"))) return;
     std::set<Bytes> listed;
     for (int i = 0; i < program.fileCount; ++i) {
       Bytes name = entryFileName(program.files[static_cast<size_t>(i)]);

@@ -36,6 +36,15 @@ ProgramHarness::ProgramHarness()
       shell(console, fs, environment),
       program(console, fs, shell, environment) {}
 
+ProgramHarness::ProgramHarness(const ProgramHarness& first)
+    : dir(first.dir),
+      environment(harnessEnvironment(dir)),
+      device(),
+      console(device),
+      fs(environment, dir.path()),
+      shell(console, fs, environment),
+      program(console, fs, shell, environment) {}
+
 int ProgramHarness::run() {
   try {
     return runProgram(program);

@@ -23,6 +23,9 @@ Bytes crlfLines(const std::vector<std::string>& utf8Lines);
 class ProgramHarness {
  public:
   ProgramHarness();
+  // A second ZENTAB on the directories of `first`, as from another terminal: the same drive A:
+  // and TMP, a program and a screen of its own.
+  explicit ProgramHarness(const ProgramHarness& first);
 
   TempDir dir;
   Environment environment;

@@ -15,7 +15,10 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
+TempDir::TempDir(const TempDir& owner) : path_(owner.path_), owned_(false) {}
+
 TempDir::~TempDir() {
+  if (!owned_) return;
   std::error_code ignored;
   // Tests may leave read-only directories behind; make them writable again first.
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);

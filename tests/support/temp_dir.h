@@ -12,8 +12,10 @@ namespace zentab::test {
 class TempDir {
  public:
   TempDir();
+  // Another's directory, seen through this one and left to its owner.
+  explicit TempDir(const TempDir& owner);
   ~TempDir();
-  TempDir(const TempDir&) = delete;
+
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
@@ -27,6 +29,7 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+  bool owned_ = true;
 };
 
 // The names in a host directory, sorted.

@@ -4,21 +4,28 @@
 // No edit is ever lost, and nothing but the user's edit reaches the reply:
 // - The working copy is one file, found once after the first copy and named by one word in
 //   the editor's and the copy back's lines, whatever the case of the names TMP holds.
-// - A record beside it says which reply it came from and what that reply held; it goes only
-//   when the copy back has worked. W on a reply with such a record offers to go on with that
-//   copy; a record made from another text is never offered, its copy is set aside instead.
+// - A record beside it says which reply it came from, what that reply held, what the editor was
+//   given and what was last copied back; it stays after the copy back. A copy whose bytes are
+//   none of those holds an edit: W on its reply offers to go on with it, or sets it aside when
+//   it was made from another text; nothing else ever writes over it.
+// - Another ZENTAB may be at work on the same directory: the edit takes the directory's lock
+//   to set up its copy and again to copy back, holds a lock on its record while its editor
+//   runs (the other leaves that copy alone), and copies back only over the very file it copied.
 // - A failed first copy stops the edit (a stale working copy must never be copied back), and
 //   so does a copy that is not in TMP or does not hold the reply's bytes.
 // - The copy back runs only for a real change, only over the reply as it was copied (or with
 //   the user's leave), and is checked afterwards; every failure says where the edit is.
 // - An editor that ends with an error status asks before its text is copied back; one killed
-//   by a signal copies nothing. SIGTERM or SIGHUP while a program runs ends the program once
-//   that program has ended, after saying where the working copy is.
+//   by a signal copies nothing; one that returned at once with nothing changed (a graphical
+//   editor started without its wait option) gets a notice, and its copy stays for its late
+//   save. An edit that would empty a reply asks first. SIGTERM or SIGHUP while a program runs
+//   ends the program once that program has ended, after saying where the working copy is.
 //
 // The commands write their messages into the viewer's text area, which is cleared first so
 // that they can be read there rather than over the header.
 #include "commands/edit/edit_file.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,11 +35,13 @@
 #include "browse/list_entry.h"
 #include "browse/reply_file.h"
 #include "browse/text_area.h"
+#include "commands/commands.h"
 #include "commands/edit/edit_failure.h"
 #include "commands/edit/edit_screen.h"
 #include "commands/edit/editor_text.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/edit/working_copy.h"
+#include "commands/reply_directory_lock.h"
 #include "console/screen_frame.h"
 #include "dosfs/file_trust.h"
 #include "dosfs/foreign_link.h"
@@ -89,6 +98,11 @@ class Edit {
   bool holdsEdit() const;
   // The reply as it is now; nothing where it cannot be read.
   std::optional<ReplySnapshot> snapshot() const;
+  // Copies the edit back over the reply, when the name still gives the file it was copied
+  // from (`copied`).
+  Step copyBack(const FileIdentity& copied, const Bytes& copyBackLine);
+  // The edit stays in the working copy, and the list is built anew: names have changed.
+  Step keptAndListRebuilt(const Bytes& why);
 
   Program& program_;
   const Settings& settings_;
@@ -101,6 +115,8 @@ class Edit {
   std::optional<WorkingCopy> working_;
   EditEncoding textEncoding_ = EditEncoding::Cp932;  // what the working copy holds
   Bytes edited_;                                     // what the reply is to hold
+  std::optional<FileLock> editing_;                  // on the record, while the editor runs
+  bool quickAndUntouched_ = false;  // the last editor returned at once, the copy as it was
 };
 
 Step Edit::nextFile() {
@@ -118,11 +134,21 @@ Step Edit::keptInWorkingCopy(const Bytes& why) {
 }
 
 Step Edit::stopWithoutCopyBack(const Bytes& why) {
-  if (!working_ || !holdsEdit()) {
-    if (working_) pending_.forget(*working_);
-    return sameFile(why);
-  }
+  if (!working_ || !holdsEdit()) return sameFile(why);
   return keptInWorkingCopy(why);
+}
+
+Step Edit::keptAndListRebuilt(const Bytes& why) {
+  sayLine(console_, why);
+  // The record no longer tells which reply the copy belongs to: it is set aside by its name.
+  if (auto kept = pending_.setAside(*working_)) {
+    sayLine(console_, sjis("編集した文章は ") + kept->shown() + sjis(" に移しました。"));
+  } else {
+    sayLine(console_, sjis("編集した文章は ") + working_->shown() + sjis(" に残っています。"));
+  }
+  editing_.reset();
+  pressAnyKey(program_);
+  return showRebuiltList(program_);
 }
 
 void Edit::endBySignal() {
@@ -145,9 +171,7 @@ int Edit::runLine(const Bytes& line) {
 }
 
 std::optional<WorkingCopy> Edit::setAsidePending(const WorkingCopy& existing) {
-  auto kept = existing.setAside();
-  if (kept) pending_.forget(existing);
-  return kept;
+  return pending_.setAside(existing);
 }
 
 Step Edit::cannotSetAside(const WorkingCopy& existing) {
@@ -172,13 +196,30 @@ std::optional<Step> Edit::refuseOthersFiles() {
 }
 
 std::optional<Step> Edit::lookForPendingEdit() {
-  auto existing = pending_.recordedCopy(reply_.name());
-  if (!existing) return std::nullopt;
+  auto existing = WorkingCopy::at(program_, reply_.name());
+  std::error_code ignored;
+  if (!existing || !std::filesystem::exists(existing->host(), ignored)) return std::nullopt;
+  const bool recorded = pending_.recordedCopy(reply_.name()).has_value();
+  if (recorded && pending_.openElsewhere(*existing)) {
+    return sameFile(sjis("この返信は別の ZENTAB で編集中です (作業用のコピー ") +
+                    existing->shown() + sjis(")。"));
+  }
   if (!existing->isRegularFile()) {
-    pending_.forget(*existing);
+    if (recorded) pending_.forget(*existing);
     return std::nullopt;
   }
-  auto record = pending_.record(*existing);
+  auto record = recorded ? pending_.record(*existing) : std::nullopt;
+  Bytes bytes;
+  // A copy or record that cannot be read may hold anything: it is an edit.
+  bool edit = failureOf([&] { bytes = readWholeFile(existing->host()); }).has_value() ||
+              (recorded && !record);
+  if (!edit) {
+    std::optional<Bytes> reply;
+    if (original_) reply = original_->bytes;
+    edit = record ? zentab::holdsEdit(*record, bytes, reply) : reply != bytes;
+  }
+  // Nothing there that the reply lacks: the first copy may write over it.
+  if (!edit) return std::nullopt;
   if (record && original_ && recordMatches(*record, *original_) &&
       WorkingCopy::find(program_, reply_.name()) == existing) {
     sayLine(console_,
@@ -231,13 +272,16 @@ std::optional<Step> Edit::copyIn() {
 }
 
 std::optional<Step> Edit::prepareEditorText() {
-  textEncoding_ = editEncodingNamed(record_.workingText);
-  EditEncoding wanted = editEncodingNamed(settings_.editEncoding);
-  if (textEncoding_ != EditEncoding::Cp932 || wanted == EditEncoding::Cp932) return std::nullopt;
   Bytes bytes;
   if (auto failed = failureOf([&] { bytes = readWholeFile(working_->host()); })) {
     return stopWithoutCopyBack(sjis("作業用のコピーを読めません: ") + failed->message());
   }
+  // The bytes decide what the copy holds wherever the record knows them, so that no kill
+  // between a conversion and its record can make the record lie.
+  textEncoding_ =
+      holdsCp932(record_, bytes) ? EditEncoding::Cp932 : editEncodingNamed(record_.workingText);
+  EditEncoding wanted = editEncodingNamed(settings_.editEncoding);
+  if (textEncoding_ != EditEncoding::Cp932 || wanted == EditEncoding::Cp932) return std::nullopt;
   auto text = toEditorText(bytes, wanted);
   if (!text) {
     // Converted, it would come back as other bytes: the editor gets the file as it is.
@@ -251,6 +295,8 @@ std::optional<Step> Edit::prepareEditorText() {
   EndingSignalsHeld held;
   EditRecord converted = record_;
   converted.workingText = editEncodingName(wanted);
+  // The reply's own text in the editor's encoding is no edit; a resumed edit's text is one.
+  if (contentHash(bytes) == record_.hash) converted.given = contentHash(*text);
   auto failed = failureOf([&] {
     pending_.keep(*working_, converted);
     replaceWholeFile(working_->host(), *text);
@@ -293,7 +339,11 @@ std::optional<ReplySnapshot> Edit::snapshot() const {
 std::optional<Step> Edit::editUntilConvertible(const Bytes& editLine) {
   for (;;) {
     if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand);
+    Bytes given;
+    failureOf([&] { given = readWholeFile(working_->host()); });
+    const auto started = std::chrono::steady_clock::now();
     int edited = runLine(editLine);
+    const bool quick = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
     bool killed = shell_.lastProgramKilled();
     if (!settings_.fepOffCommand.empty()) runLine(settings_.fepOffCommand);
 
@@ -316,6 +366,9 @@ std::optional<Step> Edit::editUntilConvertible(const Bytes& editLine) {
       }
     }
 
+    Bytes after;
+    failureOf([&] { after = readWholeFile(working_->host()); });
+    quickAndUntouched_ = quick && after == given;
     BackConversion back;
     if (auto failed = failureOf([&] { back = replyOfWorkingCopy(); })) {
       return keptInWorkingCopy(sjis("作業用のコピーを読めません: ") + failed->message());
@@ -357,47 +410,102 @@ Step Edit::run() {
 
   if (auto stopped = refuseOthersFiles()) return *stopped;
   original_ = snapshot();
-  if (auto stopped = lookForPendingEdit()) return *stopped;
-  if (!working_) {
-    if (auto stopped = copyIn()) return *stopped;
-  }
+  Bytes editLine;
+  Bytes copyBackLine;
+  {
+    // Set up under the directory's lock: no other ZENTAB moves or takes this copy meanwhile,
+    // and by the time the lock goes, the record holds the lock of an edit under way.
+    ReplyDirectoryLock lock = lockReplyDirectory(program_);
+    if (!lock.lock) return sameFile(lock.why);
+    if (lock.finishedLeftWork) return showRebuiltList(program_);
+    if (auto stopped = lookForPendingEdit()) return *stopped;
+    if (!working_) {
+      if (auto stopped = copyIn()) return *stopped;
+    }
 
-  auto word = working_->word(program_, reply_.name());
-  const Bytes editLine = word ? editor + " " + *word : Bytes();
-  const Bytes copyBackLine =
-      word ? settings_.copyCommand + " " + *word + " " + settings_.upDir : Bytes();
-  if (!word || editLine.size() > CommandShell::kMaxLineBytes ||
-      copyBackLine.size() > CommandShell::kMaxLineBytes) {
-    return stopWithoutCopyBack(sjis("作業用のコピー ") + working_->shown() +
-                               sjis(" をコマンドで名指しできないので、編集できません。"));
+    auto word = working_->word(program_, reply_.name());
+    if (word) {
+      editLine = editor + " " + *word;
+      copyBackLine = settings_.copyCommand + " " + *word + " " + settings_.upDir;
+    }
+    if (!word || editLine.size() > CommandShell::kMaxLineBytes ||
+        copyBackLine.size() > CommandShell::kMaxLineBytes) {
+      return stopWithoutCopyBack(sjis("作業用のコピー ") + working_->shown() +
+                                 sjis(" をコマンドで名指しできないので、編集できません。"));
+    }
+    if (auto stopped = prepareEditorText()) return *stopped;
+    editing_ = pending_.lockWhileEditing(*working_);
+    if (!editing_) {
+      return sameFile(sjis("作業用のコピー ") + working_->shown() +
+                      sjis(" の記録をロックできないので、編集を始めません。"));
+    }
   }
-  if (auto stopped = prepareEditorText()) return *stopped;
   if (auto stopped = editUntilConvertible(editLine)) return *stopped;
 
-  // Nothing changed: the reply keeps its bytes and its time.
+  // Nothing changed: the reply keeps its bytes and its time, the copy and its record stay.
   if (original_ && edited_ == original_->bytes) {
-    pending_.forget(*working_);
+    // An editor that returns at once has likely left its window open and saves later: that
+    // save lands in the copy, which the next W then offers.
+    if (quickAndUntouched_) {
+      return sameFile(
+          sjis("エディタがすぐ終わりました。ZENTABは終わるまで待ちます(GUIなら "
+               "gvim -f など)。"));
+    }
     return nextFile();
   }
+  if (edited_.empty() && original_ && !original_->bytes.empty()) {
+    sayLine(console_, sjis("返信 ") + reply_.dosPath() + sjis(" の中身がすべて消えています。"));
+    if (!askOnRow24(program_, "返信が空になります。書き戻しますか？", YesNoStart::No)) {
+      return keptInWorkingCopy(sjis("返信は元のままです。"));
+    }
+  }
+  FileIdentity copied = original_ ? original_->identity : FileIdentity{};
   auto now = snapshot();
-  if (!now || !recordMatches(record_, *now)) {
+  // Another file under the reply's name (another ZENTAB renumbered, the reply went): nothing is
+  // written, and the list shows what there is now.
+  if (!now || !now->identity.sameFile(copied)) {
+    return keptAndListRebuilt(sjis("返信 ") + reply_.dosPath() +
+                              sjis(" は書き戻す前に別のファイルになったので、書き戻しません。"));
+  }
+  if (!recordMatches(record_, *now)) {
     sayLine(console_, sjis("返信 ") + reply_.dosPath() + sjis(" は編集のあいだに変わっています。"));
     if (!askOnRow24(program_, "編集中に返信が変更されました。上書きしますか？", YesNoStart::No)) {
       return keptInWorkingCopy(sjis("返信は変更されたままです。"));
     }
+    // The user has seen it changed and lets it go: it is this file that is written over.
+    copied = now->identity;
+  }
+  return copyBack(copied, copyBackLine);
+}
+
+Step Edit::copyBack(const FileIdentity& copied, const Bytes& copyBackLine) {
+  ReplyDirectoryLock lock = lockReplyDirectory(program_);
+  if (!lock.lock) return keptInWorkingCopy(lock.why);
+  if (lock.finishedLeftWork) {
+    return keptAndListRebuilt(sjis("返信の名前が変わったかもしれないので、書き戻しません。"));
+  }
+  // Another ZENTAB may have renamed the replies since: this name may give another one now.
+  auto host = reply_.host();
+  auto current = host ? identityOf(*host) : std::nullopt;
+  if (!current || *current != copied || copied == FileIdentity{}) {
+    return keptAndListRebuilt(sjis("返信 ") + reply_.dosPath() +
+                              sjis(" は書き戻す前に別のファイルになったので、書き戻しません。"));
   }
   // The copy back copies the working copy: it must hold the reply's CP932 by then.
   if (textEncoding_ != EditEncoding::Cp932) {
-    // The copy first, then its record: the other order has the same danger as above.
+    // The record knows the CP932 text before the copy holds it, so that a kill between the
+    // two leaves a copy whose bytes say which it holds.
     EndingSignalsHeld held;
-    if (auto failed = failureOf([&] { replaceWholeFile(working_->host(), edited_); })) {
+    record_.back = contentHash(edited_);
+    auto failed = failureOf([&] {
+      pending_.keep(*working_, record_);
+      replaceWholeFile(working_->host(), edited_);
+    });
+    if (failed) {
       held.release();
       return keptInWorkingCopy(sjis("作業用のコピーを CP932 に戻せません: ") + failed->message());
     }
     textEncoding_ = EditEncoding::Cp932;
-    record_.workingText = editEncodingName(textEncoding_);
-    // Left naming the editor's encoding, the record costs a resumed edit one failed conversion.
-    failureOf([&] { pending_.keep(*working_, record_); });
   }
 
   int status = runLine(copyBackLine);
@@ -410,7 +518,10 @@ Step Edit::run() {
     return keptInWorkingCopy(sjis("返信 ") + reply_.dosPath() + sjis(" に書き戻せませんでした (") +
                              cause + sjis(")。"));
   }
-  pending_.forget(*working_);
+  // The record stays, and knows what was copied back: the copy holds no edit any more.
+  EditRecord done = recordOf(*after);
+  done.copied = done.hash;
+  failureOf([&] { pending_.keep(*working_, done); });
   return nextFile();
 }
 

@@ -10,6 +10,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "commands/edit/edit_failure.h"
+#include "commands/edit/editor_text.h"
 #include "dosfs/dos_name.h"
 #include "dosfs/file_trust.h"
 #include "dosfs/whole_file.h"
@@ -64,6 +65,9 @@ std::optional<EditRecord> parseRecord(std::string_view text) {
     if (key == "modified") good = parseNumber(value, record.modified);
     if (key == "hash") record.hash = std::string(value);
     if (key == "text") record.workingText = std::string(value);
+    if (key == "given") record.given = std::string(value);
+    if (key == "back") record.back = std::string(value);
+    if (key == "copied") record.copied = std::string(value);
     if (!good) return std::nullopt;
   }
   if (!heading || record.replyName.empty() || record.hash.empty()) return std::nullopt;
@@ -78,6 +82,9 @@ std::string recordText(const EditRecord& record) {
   text += "modified=" + std::to_string(record.modified) + "\n";
   text += "hash=" + record.hash + "\n";
   text += "text=" + record.workingText + "\n";
+  if (!record.given.empty()) text += "given=" + record.given + "\n";
+  if (!record.back.empty()) text += "back=" + record.back + "\n";
+  if (!record.copied.empty()) text += "copied=" + record.copied + "\n";
   return text;
 }
 
@@ -102,6 +109,9 @@ ReplySnapshot snapshotReply(const ReplyFile& reply) {
     throw Failure(err::kFileNotFound, sjis("返信 ") + reply.dosPath() + sjis(" を読むとき"));
   }
   ReplySnapshot snapshot;
+  // The file first, then its bytes: a file put in its place meanwhile is then taken for another
+  // one by the copy back, never the other way round.
+  snapshot.identity = identityOf(*path).value_or(FileIdentity{});
   snapshot.bytes = readWholeFile(*path);
   snapshot.directory = canonicalOrSelf(*directory);
   snapshot.name = trimDosPart(reply.name());
@@ -119,6 +129,20 @@ EditRecord recordOf(const ReplySnapshot& reply) {
   record.modified = reply.modified;
   record.hash = reply.hash;
   return record;
+}
+
+bool holdsEdit(const EditRecord& record, std::string_view copyBytes,
+               const std::optional<Bytes>& replyNow) {
+  if (replyNow && *replyNow == copyBytes) return false;
+  const std::string hash = contentHash(copyBytes);
+  return hash != record.hash && hash != record.given && hash != record.copied;
+}
+
+bool holdsCp932(const EditRecord& record, std::string_view copyBytes) {
+  const std::string hash = contentHash(copyBytes);
+  if (hash == record.hash || hash == record.back || hash == record.copied) return true;
+  if (hash == record.given) return false;
+  return editEncodingNamed(record.workingText) == EditEncoding::Cp932;
 }
 
 bool recordMatches(const EditRecord& record, const ReplySnapshot& reply) {
@@ -154,6 +178,21 @@ void PendingEdits::forget(const WorkingCopy& copy) const {
   unlink(copy.recordPath().c_str());
 }
 
+bool PendingEdits::openElsewhere(const WorkingCopy& copy) const {
+  return FileLock::heldElsewhere(copy.recordPath());
+}
+
+std::optional<FileLock> PendingEdits::lockWhileEditing(const WorkingCopy& copy) const {
+  int error = 0;
+  return FileLock::tryLock(copy.recordPath(), FileLock::Kind::kFile, error);
+}
+
+std::optional<WorkingCopy> PendingEdits::setAside(const WorkingCopy& copy) const {
+  auto kept = copy.setAside();
+  if (kept) forget(copy);
+  return kept;
+}
+
 std::optional<EditRecord> PendingEdits::recordAbout(const WorkingCopy& copy,
                                                     const Bytes& name) const {
   auto found = record(copy);
@@ -164,30 +203,82 @@ std::optional<EditRecord> PendingEdits::recordAbout(const WorkingCopy& copy,
   return found;
 }
 
-void PendingEdits::replyChanged(const ReplyChange& change) const {
-  if (!change.before) return;
+std::vector<Bytes> PendingEdits::replyChanged(const ReplyChange& change) const {
+  std::vector<Bytes> notes;
+  if (!change.before) return notes;
   auto copy = recordedCopy(*change.before);
-  if (!copy) return;
-  auto found = recordAbout(*copy, *change.before);
-  if (!found) return;
-  if (!change.after) {
+  if (!copy) return notes;
+  std::error_code ignored;
+  // A record whose copy is gone (a move cut short after the copy went) says nothing any more.
+  if (!fs::exists(fs::symlink_status(copy->host(), ignored))) {
     forget(*copy);
-    return;
+    return notes;
   }
+  if (openElsewhere(*copy)) {
+    notes.push_back(sjis("返信 ") + trimDosPart(*change.before) +
+                    sjis(" の編集は別の ZENTAB で開かれているので、") + copy->shown() +
+                    sjis(" に残しました。"));
+    return notes;
+  }
+  auto found = recordAbout(*copy, *change.before);
+  if (!found || !copy->isRegularFile()) return notes;
+  // A copy that cannot be read may hold anything: it is kept.
+  auto edited = [&](const WorkingCopy& which, const std::optional<EditRecord>& itsRecord) {
+    Bytes bytes;
+    if (failureOf([&] { bytes = readWholeFile(which.host()); })) return true;
+    return !itsRecord || holdsEdit(*itsRecord, bytes, std::nullopt);
+  };
+  auto setAsideSaying = [&](const WorkingCopy& which, const Bytes& whose) {
+    auto kept = setAside(which);
+    notes.push_back(kept ? whose + sjis(" の書き戻していない編集を ") + kept->shown() +
+                               sjis(" に移しました。")
+                         : whose + sjis(" の書き戻していない編集が ") + which.shown() +
+                               sjis(" にあり、よけられませんでした。"));
+    return kept.has_value();
+  };
+
+  if (!change.after) {
+    if (edited(*copy, found)) {
+      setAsideSaying(*copy, sjis("削除した ") + trimDosPart(*change.before));
+    } else {
+      unlink(copy->host().c_str());
+      forget(*copy);
+    }
+    return notes;
+  }
+
   Bytes written = trimDosPart(*change.after);
   WorkingCopy moved(copy->host().parent_path() / cp932ToUtf8(written).value_or(written));
-  std::error_code ignored;
-  // A pending edit already under the new name is never overwritten; this one then stays
-  // under the old name, where its record no longer matches any reply and is set aside.
-  if (fs::exists(moved.recordPath(), ignored)) return;
-  if (rename(copy->host().c_str(), moved.host().c_str()) != 0) return;
+  // Whatever lies under the new name is never overwritten: an edit there is set aside first,
+  // anything else there holds nothing the replies lack.
+  if (fs::exists(fs::symlink_status(moved.host(), ignored))) {
+    if (openElsewhere(moved)) {
+      notes.push_back(moved.shown() + sjis(" は別の ZENTAB で開かれているので、返信 ") +
+                      trimDosPart(*change.before) + sjis(" の編集は ") + copy->shown() +
+                      sjis(" に残しました。"));
+      return notes;
+    }
+    if (!moved.isRegularFile()) return notes;
+    if (edited(moved, record(moved))) {
+      if (!setAsideSaying(moved, moved.shown())) return notes;
+    } else {
+      unlink(moved.host().c_str());
+    }
+  }
   found->replyName = written;
-  if (!failureOf([&] { keep(moved, *found); })) forget(*copy);
+  if (failureOf([&] { keep(moved, *found); })) return notes;
+  if (rename(copy->host().c_str(), moved.host().c_str()) != 0) {
+    forget(moved);
+    return notes;
+  }
+  forget(*copy);
+  return notes;
 }
 
 std::vector<fs::path> PendingEdits::filesOf(const Bytes& name) const {
   auto copy = recordedCopy(name);
-  if (!copy || !recordAbout(*copy, name)) return {};
+  // One open in another ZENTAB's editor stays where that editor will save it.
+  if (!copy || !recordAbout(*copy, name) || openElsewhere(*copy)) return {};
   std::error_code ignored;
   if (!fs::is_regular_file(fs::symlink_status(copy->host(), ignored))) return {copy->recordPath()};
   return {copy->host(), copy->recordPath()};

@@ -51,7 +51,9 @@ TEST_F(EditEncoding, TheEditorGetsUtf8AndTheReplyGetsCp932Back) {
   EXPECT_EQ(seen(), "#1 \xEF\xBD\x9E\n");  // CP932's 0x8160 is U+FF5E; a LF line end
   EXPECT_EQ(response("ABC00001.TXT"),
             sj("#1 〜") + "\r\n" + "\x81\x60\x81\x61\x81\x7C\x81\x91\x81\x92\x81\xCA\x81\x5C\r\n");
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  // The record stays, knowing the copy back: the copy, CP932 again, holds no edit any more.
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), response("ABC00001.TXT"));
+  EXPECT_NE(h.dir.read("TMP/ABC00001.TXT.zentab-edit").find("copied="), Bytes::npos);
 }
 
 TEST_F(EditEncoding, LinesTheUserDidNotTouchKeepTheirBytes) {
@@ -72,7 +74,8 @@ TEST_F(EditEncoding, AnEditThatChangesNothingLeavesTheReplysBytesAndTime) {
   editor("true");
   struct stat before{};
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &before), 0);
-  h.keys({kEnter, key("w"), key("q"), key("y")});
+  // The editor returns at once: a notice, then the same reply again.
+  h.keys({kEnter, key("w"), key(" "), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(response("ABC00001.TXT"), reply);
@@ -168,23 +171,38 @@ TEST_F(EditEncoding, AResumedEditIsConvertedForTheEditorOnce) {
   EXPECT_EQ(response("ABC00001.TXT"), sj("#1 〜") + "\r\nadded\r\nadded\r\n");
 }
 
-// The state a kill between the record and the conversion for the editor can leave: the record
-// names UTF-8, the copy still holds CP932. Its bytes do not convert back, so none reach the reply.
-TEST_F(EditEncoding, ACopyCutOffBeforeItsConversionNeverReachesTheReply) {
+// A kill after the edited text was converted back into the working copy, before the copy back:
+// the record still names UTF-8 but knows the CP932 text by its hash. The bytes decide, and the
+// resumed edit brings the user's text to the reply.
+TEST_F(EditEncoding, AKillBetweenTheConversionBackAndTheCopyBackLosesNoText) {
   const Bytes reply = sj("#1 〜") + "\r\n";
   writeResponse("ABC00001.TXT", reply);
   editor("printf 'added\\n' >> \"$1\"");
   ASSERT_NO_FATAL_FAILURE(leaveAPendingEdit());
-  Bytes record = h.dir.read("TMP/ABC00001.TXT.zentab-edit");
-  ASSERT_NE(record.find("text=CP932\n"), Bytes::npos) << record;
-  record.replace(record.find("text=CP932\n"), 11, "text=UTF-8\n");
-  h.dir.write("TMP/ABC00001.TXT.zentab-edit", record);
+  const Bytes record = h.dir.read("TMP/ABC00001.TXT.zentab-edit");
+  ASSERT_NE(record.find("text=UTF-8\n"), Bytes::npos) << record;
+  ASSERT_EQ(h.dir.read("TMP/ABC00001.TXT"), reply + "added\r\n");
 
   h.program.state = BrowseState{};
-  h.keys({kEnter, key("w"), kEnter, key("n"), kEnter, key("q"), key("y")});
+  h.keys({kEnter, key("w"), kEnter, key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
-  EXPECT_EQ(response("ABC00001.TXT"), reply);
-  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), reply + "added\r\nadded\n");
+  EXPECT_EQ(response("ABC00001.TXT"), reply + "added\r\nadded\r\n");
+}
+
+// A kill between the record and the conversion for the editor: the record names UTF-8, the
+// copy still holds the reply's own bytes. Those are no edit, and W starts from the reply.
+TEST_F(EditEncoding, ACopyCutOffBeforeItsConversionIsTakenForTheReplysBytes) {
+  const Bytes reply = sj("#1 〜") + "\r\n";
+  writeResponse("ABC00001.TXT", reply);
+  editor("printf 'added\\n' >> \"$1\"");
+  ASSERT_NO_FATAL_FAILURE(leaveAPendingEdit());
+  h.dir.write("TMP/ABC00001.TXT", reply);
+
+  h.program.state = BrowseState{};
+  h.keys({kEnter, key("w"), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+  EXPECT_EQ(response("ABC00001.TXT"), reply + "added\r\n");
+  EXPECT_EQ(rowWith("続きを編集しますか"), 0);
 }
 
 }  // namespace

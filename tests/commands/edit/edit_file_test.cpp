@@ -60,10 +60,12 @@ TEST_F(EditFile, AFailedFirstCopyNeverCopiesAStaleWorkingCopyBack) {
   script("CP.SH", "case \"$1\" in */UP/*) echo 'cannot copy' >&2; exit 1;; esac; cp \"$1\" \"$2\"");
   writeConfig(config);
   h.dir.write("TMP/ABC00001.TXT", "stale\r\n");
-  h.keys({kEnter, key("w"), key("x"), key("q"), key("y")});
+  // The stale copy, which holds text of its own, is set aside first (a notice and a key).
+  h.keys({kEnter, key("w"), key(" "), key("x"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT.kept"), "stale\r\n");
   EXPECT_FALSE(h.dir.exists("EDITED"));
   EXPECT_EQ(commandLines(), (std::vector<Bytes>{"A:\\CP.SH A:\\UP\\ABC00001.TXT A:\\TMP\\"}));
   // The viewer shows the same file again, from its first page, under a fresh header.
@@ -216,7 +218,7 @@ TEST_P(EditorErrorStatus, AsksWhetherToCopyBackStartingOnNo) {
   if (c.copiedBack) {
     EXPECT_EQ(response("ABC00001.TXT"), before + "added\r\n");
     EXPECT_EQ(h.program.state.current, 1);
-    EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+    EXPECT_NE(h.dir.read("TMP/ABC00001.TXT.zentab-edit").find("copied="), Bytes::npos);
   } else {
     EXPECT_EQ(response("ABC00001.TXT"), before);
     EXPECT_NE(rowWith("エディタが終了コード 1 で終わりました。"), 0);
@@ -226,6 +228,40 @@ TEST_P(EditorErrorStatus, AsksWhetherToCopyBackStartingOnNo) {
     EXPECT_EQ(commandLines().size(), 2u);
   }
 }
+
+struct EmptiedCase {
+  const char* what;
+  Bytes answer;
+  bool emptied;
+};
+
+class EmptiedReply : public EditFile, public ::testing::WithParamInterface<EmptiedCase> {};
+
+// An editor that leaves the working copy empty and ends well: the reply is not emptied unasked,
+// and No (the default) keeps both the reply and the working copy.
+TEST_P(EmptiedReply, AsksBeforeEmptyingTheReplyAndNoKeepsIt) {
+  script("ED.SH", ": > \"$1\"");
+  writeConfig();
+  h.keys({kEnter, key("w"), GetParam().answer});
+  ASSERT_EQ(h.run(), -1);
+
+  const Bytes before = crlfLines({"#1 first", "old text"});
+  if (GetParam().emptied) {
+    EXPECT_EQ(response("ABC00001.TXT"), "");
+    EXPECT_EQ(h.program.state.current, 1);
+  } else {
+    EXPECT_EQ(h.text(24).find("返信が空になります。書き戻しますか？ (y/[n])"), 4u) << h.text(24);
+    EXPECT_EQ(response("ABC00001.TXT"), before);
+    EXPECT_TRUE(h.dir.exists("TMP/ABC00001.TXT"));
+    EXPECT_NE(rowWith("返信は元のままです。"), 0);
+    EXPECT_EQ(commandLines().size(), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EmptiedReply,
+                         ::testing::Values(EmptiedCase{"returnMeansNo", kEnter, false},
+                                           EmptiedCase{"yes", Bytes("y"), true}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Answers, EditorErrorStatus,
                          ::testing::Values(ErrorStatusCase{"yes", "y", true},

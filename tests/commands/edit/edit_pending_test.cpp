@@ -3,9 +3,12 @@
 // meanwhile is not overwritten unasked, and settings never turn a reply into a program.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "commands/commands_fixture.h"
+#include "dosfs/file_lock.h"
 #include "support/small_disk.h"
 
 namespace zentab::test {
@@ -49,13 +52,20 @@ class EditPending : public CommandsTest {
     for (int row = 1; row <= 25; ++row) all += h.text(row) + "\n";
     return all;
   }
+
+  // After a copy back the working copy and its record stay, the copy holding no edit: its bytes
+  // are the reply's, and the record knows them as copied back.
+  void expectCopiedBack(const std::string& copy, const std::string& reply) const {
+    EXPECT_EQ(h.dir.read("TMP/" + copy), response(reply));
+    EXPECT_NE(h.dir.read("TMP/" + copy + ".zentab-edit").find("copied="), Bytes::npos);
+  }
 };
 
 // TMP as a host path, holding the reply's name in lower case from an earlier edit: the editor
 // must get the file the copy wrote, not a new empty one in the name as the list gives it.
 TEST_F(EditPending, AHostPathTmpHoldingTheNameInLowerCaseEditsTheReplysText) {
   writeConfig();
-  h.dir.write("TMP/abc00001.txt", "stale\r\n");
+  h.dir.write("TMP/abc00001.txt", kOld);
   h.environment.set("TMP", (h.dir / "TMP").string() + "/");
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
@@ -65,6 +75,41 @@ TEST_F(EditPending, AHostPathTmpHoldingTheNameInLowerCaseEditsTheReplysText) {
   std::vector<Bytes> lines = commandLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "A:\\ED.SH " + (h.dir / "TMP").string() + "/abc00001.txt");
+}
+
+// A file under the working copy's name without a record (an older ZENTAB's copy, a late save
+// whose record went): what it holds may be the only copy of an edit, so it is set aside, and
+// never written over, unless it holds the reply's own bytes.
+TEST_F(EditPending, AWorkingCopyWithoutARecordHoldingOtherTextIsSetAsideNotOverwritten) {
+  writeConfig();
+  h.dir.write("TMP/ABC00001.TXT", "an edit of its own\r\n");
+  h.keys({kEnter, key("w"), key(" "), key("q"), key("y")});
+  ASSERT_EQ(h.run(), 0);
+
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT.kept"), "an edit of its own\r\n");
+  EXPECT_EQ(response("ABC00001.TXT"), kOld + "added\r\n");
+}
+
+// A graphical editor started without its wait option returns at once and saves later. The copy
+// and its record stay, so that the late save is not overwritten by the next W but offered.
+TEST_F(EditPending, AnEditorThatReturnsAtOnceAndSavesLaterLosesNothing) {
+  const auto saved = h.dir / "SAVED";
+  script("ED.SH", "( sleep 0.3; printf 'late\\r\\n' >> \"$1\"; : > " + saved.string() +
+                      " ) > /dev/null 2>&1 &");
+  writeConfig();
+  h.keys({kEnter, key("w")});
+  ASSERT_EQ(h.run(), -1);
+  EXPECT_NE(
+      rowWith("エディタがすぐ終わりました。ZENTABは終わるまで待ちます(GUIなら gvim -f など)。"), 0)
+      << screen();
+  for (int wait = 0; wait < 200 && !std::filesystem::exists(saved); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(std::filesystem::exists(saved));
+
+  script("ED.SH", "true");
+  ASSERT_EQ(runAgain({kEnter, key("w"), kEnter, key("q"), key("y")}), 0);
+  EXPECT_EQ(response("ABC00001.TXT"), kOld + "late\r\n");
 }
 
 struct ResumeCase {
@@ -82,7 +127,7 @@ TEST_P(ResumeQuestion, WAgainOffersTheEditThatWasNotCopiedBack) {
   Bytes expected = kOld;
   for (int i = 0; i < GetParam().added; ++i) expected += "added\r\n";
   EXPECT_EQ(response("ABC00001.TXT"), expected);
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  expectCopiedBack("ABC00001.TXT", "ABC00001.TXT");
   // Started again from the reply, the earlier edit is set aside, not overwritten.
   if (GetParam().added == 1) {
     EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT.kept"), kOld + "added\r\n");
@@ -137,7 +182,8 @@ TEST_F(EditPending, ADeleteAndItsRenumberingTakeThePendingEditsAlong) {
   EXPECT_FALSE(hasResponse("ABC00002.TXT"));
   EXPECT_EQ(response("ABC00001.TXT"), second + "added\r\nadded\r\n");
   EXPECT_FALSE(h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00002.TXT"));
+  expectCopiedBack("ABC00001.TXT", "ABC00001.TXT");
 }
 
 // R renames the working files to the upload extension: a pending edit goes along with its
@@ -150,15 +196,26 @@ TEST_F(EditPending, TheExtensionRewriteTakesThePendingEditAlong) {
   EXPECT_FALSE(hasResponse("ABC00001.TXT"));
   EXPECT_EQ(response("ABC00001.UP"), kOld + "added\r\nadded\r\n");
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.UP.zentab-edit"));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT"));
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.kept"));
+  expectCopiedBack("ABC00001.UP", "ABC00001.UP");
 }
 
-TEST_F(EditPending, ADeletedRepliesRecordIsRetired) {
+// The user deletes the reply, not the edit they may have forgotten: it is set aside, and the
+// screen says where.
+// The trash takes a deleted reply's pending edit along, but not one whose editor runs in
+// another ZENTAB: that editor saves into TMP.
+TEST_F(EditPending, ADeletedRepliesEditOpenElsewhereStaysInTmp) {
   leaveAPendingEdit();
+  int error = 0;
+  auto other =
+      FileLock::tryLock(h.dir / "TMP/ABC00001.TXT.zentab-edit", FileLock::Kind::kFile, error);
+  ASSERT_TRUE(other);
   runAgain({kEnter, key("k"), key("y")});
   EXPECT_FALSE(hasResponse("ABC00002.TXT"));
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  EXPECT_TRUE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), kOld + "added\r\n");
+  EXPECT_NE(rowWith("の編集は別の ZENTAB で開かれているので"), 0) << screen();
 }
 
 struct ChangedReplyCase {
@@ -196,12 +253,26 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplyChangedMeanwhile,
                                            ChangedReplyCase{"returnMeansNo", kEnter, false}),
                          [](const auto& param) { return std::string(param.param.what); });
 
-TEST_F(EditPending, AnEditThatChangesNothingCopiesNothingBack) {
-  script("ED.SH", "true");
+struct UnchangedCase {
+  const char* what;
+  const char* editor;
+  bool notice;  // the editor returned at once
+};
+
+class UnchangedEdit : public EditPending, public ::testing::WithParamInterface<UnchangedCase> {};
+
+// Nothing to copy back: the reply keeps its bytes and time, the copy and its record stay. An
+// editor that returned at once (a graphical one without its wait option) gets a notice and the
+// same reply is shown again, so that its late save is not missed.
+TEST_P(UnchangedEdit, CopiesNothingBackAndAnEditorThatReturnedAtOnceGetsANotice) {
+  script("ED.SH", GetParam().editor);
   writeConfig();
   struct stat before{};
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &before), 0);
-  h.keys({kEnter, key("w"), key("q"), key("y")});
+  std::vector<Bytes> keys = {kEnter, key("w")};
+  if (GetParam().notice) keys.push_back(key(" "));
+  keys.insert(keys.end(), {key("q"), key("y")});
+  h.keys(keys);
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(commandLines().size(), 2u);
@@ -209,9 +280,14 @@ TEST_F(EditPending, AnEditThatChangesNothingCopiesNothingBack) {
   ASSERT_EQ(stat((h.dir / "UP/ABC00001.TXT").c_str(), &after), 0);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
-  EXPECT_EQ(h.program.state.current, 1);
+  EXPECT_TRUE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  EXPECT_EQ(h.program.state.current, GetParam().notice ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editors, UnchangedEdit,
+                         ::testing::Values(UnchangedCase{"atOnce", "true", true},
+                                           UnchangedCase{"afterASecond", "sleep 1.1", false}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 struct BadDiskCase {
   const char* what;

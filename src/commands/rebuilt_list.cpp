@@ -1,0 +1,30 @@
+#include "browse/file_list.h"
+#include "browse/text_area.h"
+#include "commands/commands.h"
+#include "commands/edit/edit_screen.h"
+
+namespace zentab {
+
+Step showRebuiltList(Program& program) {
+  if (!buildFileList(program)) return Step::EndProgram;
+  BrowseState& state = program.state;
+  // The list build leaves the slots after its last entry as they were.
+  if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
+  if (state.current >= program.fileCount) {
+    state.current = static_cast<std::int16_t>(program.fileCount - 1);
+  }
+  state.savedPage = static_cast<std::int16_t>(state.current / 20);
+  state.savedRow = static_cast<std::int16_t>(state.current % 20);
+  return Step::EnterListScreen;
+}
+
+void sayWhyNot(Program& program, const Bytes& why) {
+  Console& console = program.console;
+  clearRows(console, 4, 24);
+  console.locate(5, 1);
+  console.setColor(7);
+  sayLine(console, why);
+  pressAnyKey(program);
+}
+
+}  // namespace zentab
