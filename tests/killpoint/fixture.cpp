@@ -85,8 +85,10 @@ std::string stateKey(const Snapshot& files) {
   for (const auto& [path, bytes] : files) {
     // The listing is scratch, made anew by every list build, with the free space in it.
     if (path == "TMP/UPFILE.TMP") continue;
+    // The journal and the temporary files hold inode numbers, which every fresh copy changes.
+    const bool own = fs::path(path).filename().string().rfind(".zentab-", 0) == 0;
     key += std::regex_replace(path, temporary, ".zentab-temporary") + ":" +
-           std::to_string(hash(bytes)) + "\n";
+           (own ? "" : std::to_string(hash(bytes))) + "\n";
   }
   return std::to_string(hash(key));
 }

@@ -40,8 +40,8 @@ void makePendingEdits(const fs::path& drive, const std::vector<std::string>& nam
 std::string pendingLine(const std::string& name);
 
 Snapshot snapshot(const fs::path& directory);
-// A short text that tells states apart, with the random parts of temporary names and the
-// listing left out.
+// A short text that tells states apart, with the random parts of temporary names, the contents
+// of the program's own hidden files (journal, temporaries) and the listing left out.
 std::string stateKey(const Snapshot& files);
 void copyTree(const fs::path& from, const fs::path& to);
 
