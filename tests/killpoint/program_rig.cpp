@@ -5,15 +5,15 @@
 
 namespace zentab::killpoint {
 
-Bytes RigDevice::readKey() {
+InputEvent RigDevice::readInput() {
   if (keysRead_ == markBeforeKey && script.keysLeft() > 0 && onMark) {
     auto mark = std::move(onMark);
     onMark = nullptr;
     mark();
   }
-  Bytes key = script.readKey();
-  if (!key.empty()) ++keysRead_;
-  return key;
+  InputEvent input = script.readInput();
+  if (!input.none()) ++keysRead_;
+  return input;
 }
 
 void RigDevice::waitForInput(LocalMs until) {

@@ -23,7 +23,7 @@ class RigDevice : public Device {
   void suspend() override { script.suspend(); }
   void resume() override { script.resume(); }
   void show(const ScreenModel& screen) override { script.show(screen); }
-  Bytes readKey() override;
+  InputEvent readInput() override;
   void waitForInput(LocalMs until) override;
   bool keysEnded() override { return false; }
   void sleepUntil(LocalMs until) override { script.sleepUntil(until); }
