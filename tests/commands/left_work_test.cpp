@@ -4,6 +4,7 @@
 #include "commands/commands_fixture.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/reply_journal.h"
+#include "support/small_disk.h"
 
 namespace zentab::test {
 namespace {
@@ -85,6 +86,48 @@ TEST_F(LeftWork, AFileChangedSinceIsLeftAsItIsAndNamed) {
       << said;
   EXPECT_NE(said.find("  ABC00005.TXT"), std::string::npos) << said;
 }
+
+struct ReadOnlyCase {
+  const char* what;
+  std::vector<Bytes> keys;
+  const char* said;
+};
+
+class ReadOnlyReplyDirectory : public CommandsTest,
+                               public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+// Where neither the trash nor the journal can be written, a kill could leave the work half
+// done unknown: K and R change nothing and say why.
+TEST_P(ReadOnlyReplyDirectory, KAndRChangeNothingWithoutTheirJournal) {
+  writeConfig();
+  SmallDisk disk(h.dir / "UP");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  for (int number = 1; number <= 3; ++number) writeResponse(name(number), body(number));
+  ASSERT_TRUE(disk.makeReadOnly());
+  std::string said;
+  h.keys(GetParam().keys);
+  h.device.addAction([&] {
+    for (int row = 1; row <= 25; ++row) {
+      said += cp932ToUtf8(h.console.screen().rowText(row)).value_or("") + "\n";
+    }
+  });
+  h.keys({key(" ")});
+  EXPECT_EQ(h.run(), -1);
+
+  EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  EXPECT_NE(said.find("書き込み禁止です"), std::string::npos) << said;
+  for (int number = 1; number <= 3; ++number) EXPECT_EQ(response(name(number)), body(number));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ReadOnlyReplyDirectory,
+    ::testing::Values(ReadOnlyCase{"delete",
+                                   {kEnter, Bytes("k"), Bytes("y")},
+                                   "を削除できません（何も削除せず、番号もそのままです）"},
+                      ReadOnlyCase{"rewrite",
+                                   {Bytes("r"), Bytes("y")},
+                                   "作業の記録を書けないので、書き換えません"}),
+    [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
 }  // namespace zentab::test
