@@ -1,7 +1,6 @@
 #include "killpoint/file_commands.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "base/sjis.h"
 #include "console/keys.h"

@@ -1,8 +1,9 @@
 #include "killpoint/fixture.h"
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/sjis.h"
 #include "console/keys.h"
@@ -78,8 +79,28 @@ Snapshot snapshot(const fs::path& directory) {
   return files;
 }
 
+namespace {
+
+// The path with the random part of a temporary name (".zentab-PID-XXXXXX") made the same.
+std::string withoutRandomParts(std::string path) {
+  static constexpr std::string_view kMark = ".zentab-";
+  for (size_t at = path.find(kMark); at != std::string::npos; at = path.find(kMark, at + 1)) {
+    size_t digits = at + kMark.size();
+    size_t end = digits;
+    while (end < path.size() && std::isdigit(static_cast<unsigned char>(path[end]))) ++end;
+    if (end == digits || end + 7 > path.size() || path[end] != '-') continue;
+    bool random = true;
+    for (size_t index = end + 1; index < end + 7; ++index) {
+      random = random && std::isalnum(static_cast<unsigned char>(path[index]));
+    }
+    if (random) path.replace(at, end + 7 - at, ".zentab-temporary");
+  }
+  return path;
+}
+
+}  // namespace
+
 std::string stateKey(const Snapshot& files) {
-  static const std::regex temporary(R"(\.zentab-[0-9]+-[A-Za-z0-9]{6})");
   std::hash<std::string> hash;
   std::string key;
   for (const auto& [path, bytes] : files) {
@@ -87,8 +108,7 @@ std::string stateKey(const Snapshot& files) {
     if (path == "TMP/UPFILE.TMP") continue;
     // The journal and the temporary files hold inode numbers, which every fresh copy changes.
     const bool own = fs::path(path).filename().string().rfind(".zentab-", 0) == 0;
-    key += std::regex_replace(path, temporary, ".zentab-temporary") + ":" +
-           (own ? "" : std::to_string(hash(bytes))) + "\n";
+    key += withoutRandomParts(path) + ":" + (own ? "" : std::to_string(hash(bytes))) + "\n";
   }
   return std::to_string(hash(key));
 }

@@ -1,9 +1,10 @@
 #include "killpoint/next_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
+#include <string_view>
 
 #include "base/sjis.h"
 #include "console/keys.h"
@@ -28,6 +29,28 @@ std::set<std::string> readings(const Bytes& bytes) {
   return texts;
 }
 
+bool nameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+}
+
+// The set-aside copies a screen names: NAME.EXT.kept, then a number or none.
+std::vector<std::string> keptNames(const std::string& screen) {
+  static constexpr std::string_view kKept = ".kept";
+  std::vector<std::string> names;
+  for (size_t at = screen.find(kKept); at != std::string::npos; at = screen.find(kKept, at + 1)) {
+    size_t extension = at;
+    while (extension > 0 && at - extension < 3 && nameCharacter(screen[extension - 1])) --extension;
+    if (extension == at || extension == 0 || screen[extension - 1] != '.') continue;
+    size_t base = extension - 1;
+    while (base > 0 && extension - 1 - base < 8 && nameCharacter(screen[base - 1])) --base;
+    if (base == extension - 1) continue;
+    size_t end = at + kKept.size();
+    while (end < screen.size() && std::isdigit(static_cast<unsigned char>(screen[end]))) ++end;
+    names.push_back(screen.substr(base, end - base));
+  }
+  return names;
+}
+
 }  // namespace
 
 NextRun runNextRun(const FileCommand& command, const Workspace& work) {
@@ -36,7 +59,6 @@ NextRun runNextRun(const FileCommand& command, const Workspace& work) {
   environment.push_back({"TZ", "UTC"});
   ProgramRig rig(work.fixture(), environment);
   NextRun result;
-  static const std::regex keptName(R"(([A-Za-z0-9_\-]{1,8}\.[A-Za-z0-9_\-]{1,3}\.kept[0-9]*))");
   std::set<fs::path> kept;
   bool started = false;
   int listed = 0;
@@ -48,8 +70,8 @@ NextRun runNextRun(const FileCommand& command, const Workspace& work) {
     std::string screen;
     for (const std::string& row : rig.screen()) screen += row;
     result.screens += screen + "\n";
-    for (std::sregex_iterator it(screen.begin(), screen.end(), keptName), end; it != end; ++it) {
-      fs::path path = work.fixture() / "TMP" / (*it)[1].str();
+    for (const std::string& name : keptNames(screen)) {
+      fs::path path = work.fixture() / "TMP" / name;
       if (fs::exists(path)) kept.insert(path);
     }
     if (++decisions > 400) {
