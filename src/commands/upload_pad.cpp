@@ -185,7 +185,7 @@ Step uploadPad(Program& program) {
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return Step::OpenCurrentFile;
 
-  PadOutcome outcome;
+  std::optional<PadOutcome> outcome;
   {
     // Read under the reply directory's lock: another ZENTAB renumbering meanwhile would give
     // the PAD a reply twice, or none.
@@ -195,12 +195,12 @@ Step uploadPad(Program& program) {
       return Step::OpenCurrentFile;
     }
     if (lock.finishedLeftWork) return showRebuiltList(program);
-    outcome = writeUploadPad(program);
-    if (outcome.cut) return showCutLine(program, *outcome.cut);
+    outcome.emplace(writeUploadPad(program));
+    if (outcome->cut) return showCutLine(program, *outcome->cut);
   }
   if (!buildFileList(program)) return Step::EndProgram;
   // Left in view while the quit question waits below it.
-  showPadSummary(program.console, outcome.summary);
+  showPadSummary(program.console, outcome->summary);
   return Step::AskQuit;
 }
 
