@@ -370,8 +370,9 @@ TEST_F(UndoDelete, APendingEditWhosePlaceInTmpIsTakenStaysWholeInTheTrash) {
   ASSERT_EQ(run({key("u"), key("y"), key("x")}), 0);
   EXPECT_EQ(replies(), (std::map<std::string, Bytes>{{"ABC00001.TXT", "ABC00002.TXT\r\nadded\r\n"},
                                                      {"ABC00002.TXT", "ABC00001.TXT\r\n"}}));
-  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit") ||
-               h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+  // The only record in TMP is the later edit's own, beside its copy, which holds no edit.
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+  EXPECT_NE(h.dir.read("TMP/ABC00001.TXT.zentab-edit").find("copied="), Bytes::npos);
   EXPECT_EQ(trashed(), (std::vector<std::string>{"ABC00001.2.TXT", "ABC00001.TXT.zentab-edit"}));
   EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00001.2.TXT"), pending);
   // W on the reply that came back starts from its own text.
