@@ -85,6 +85,11 @@ if command -v screen >/dev/null; then
       rm -f "$copy"
       screen -S "$session" -X hardcopy "$copy" >/dev/null 2>&1 && [[ -s $copy ]] && grep -qF -- "$1" "$copy"
     }
+    # A hardcopy that screen has not written yet lacks everything: only a written one counts.
+    hardcopy_lacks() {
+      rm -f "$copy"
+      screen -S "$session" -X hardcopy "$copy" >/dev/null 2>&1 && [[ -s $copy ]] && ! grep -qF -- "$1" "$copy"
+    }
     tt_wait 10 "the list screen in screen (cjkwidth $cjk, $term)" hardcopy_has "ABC00001"
     screen -S "$session" -X stuff $'\r'
     tt_wait 10 "the reply in screen (cjkwidth $cjk, $term)" hardcopy_has "|H"
@@ -104,7 +109,7 @@ if command -v screen >/dev/null; then
     done
     [[ $(column_of "$(screen_row 11)" "RETURN") == 9 ]] || fail "screen: RETURN is out of line in the help box"
     screen -S "$session" -X stuff 'x'
-    tt_wait 10 "the box closed in screen" eval '! hardcopy_has "RETURN"'
+    tt_wait 10 "the box closed in screen" hardcopy_lacks "RETURN"
     check_markers "screen, cjkwidth $cjk, TERM=$term, after the help box" screen_row
     [[ $(screen_row 4) == Ë* && $(screen_row 9) == '`'* ]] ||
       fail "screen, cjkwidth $cjk, TERM=$term, after the help box: row 4 is '$(screen_row 4)'"
