@@ -1,6 +1,12 @@
 // The machine's colour numbers on the terminal's colours, for the cells ncurses paints and for
-// those the program's own writer sends: both must show a cell alike. Include after <curses.h>.
+// those the program's own writer sends: both must show a cell alike.
 #pragma once
+
+// Without it curses' function-like macros (scroll, clear, ...) would take the console's names.
+#ifndef NCURSES_NOMACROS
+#define NCURSES_NOMACROS
+#endif
+#include <curses.h>
 
 #include <array>
 
