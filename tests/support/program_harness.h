@@ -11,6 +11,7 @@
 #include "dosfs/dos_file_system.h"
 #include "program/program.h"
 #include "shell/command_shell.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace zentab::test {
@@ -40,8 +41,9 @@ class ProgramHarness {
   int run();
   void keys(const std::vector<Bytes>& keys) { device.addKeys(keys); }
 
-  // The screen as last shown: a row's bytes, the same row as UTF-8 (right blanks trimmed),
-  // and the colour of one cell.
+  // The screen as last shown: whole as text (for the matchers of support/screen_text.h), a
+  // row's bytes, the same row as UTF-8 (right blanks trimmed), and the colour of one cell.
+  ScreenText screen() const { return ScreenText(device.shown()); }
   Bytes row(int row) const;
   std::string text(int row) const;
   int colourAt(int row, int column) const;
