@@ -51,7 +51,6 @@ size_t nextKey(const Bytes& text, size_t from) {
 }
 
 void readingFailure(const ReadConfiguration& read, const ShowText& show, Findings& findings) {
-  const std::string file = read.file.filename().string();
   switch (read.failure) {
     case 0:
       return;
@@ -231,6 +230,31 @@ void commands(const ReadConfiguration& read, const DosFileSystem& fs,
   }
 }
 
+// The items of one block, up to its first empty code; `codes` holds the line of each code's
+// first use.
+void blockItems(const TracedBlock& block, const std::string& name, const ShowText& show,
+                std::map<Bytes, int>& codes, Findings& findings) {
+  for (size_t i = 0; i < block.items.size(); ++i) {
+    const TracedLine& item = block.items[i];
+    size_t comma = item.text.find(',');
+    Bytes code = comma == Bytes::npos ? Bytes() : item.text.substr(comma + 1, 3);
+    if (comma == Bytes::npos) {
+      findings.warning(item.number, "an item line of " + name + " has no comma: its code is empty" +
+                                        (i + 1 < block.items.size()
+                                             ? ", so the PAD file never reaches the items after it"
+                                             : ""));
+    }
+    if (code.empty()) return;
+    auto [earlier, isFirst] = codes.emplace(code, item.number);
+    if (!isFirst) {
+      findings.warning(item.number, "the item code " + show(code) +
+                                        " is used again (first on line " +
+                                        std::to_string(earlier->second) +
+                                        "): its replies go into the PAD file once for each");
+    }
+  }
+}
+
 // Only what the PAD file reaches counts for codes used twice: it stops at the first empty
 // board name, and within a block at the first empty code.
 void boardTable(const ReadConfiguration& read, const ShowText& show, Findings& findings) {
@@ -251,26 +275,7 @@ void boardTable(const ReadConfiguration& read, const ShowText& show, Findings& f
                                             hidden + " are never used");
       return;
     }
-    for (size_t i = 0; i < block.items.size(); ++i) {
-      const TracedLine& item = block.items[i];
-      size_t comma = item.text.find(',');
-      Bytes code = comma == Bytes::npos ? Bytes() : item.text.substr(comma + 1, 3);
-      if (comma == Bytes::npos) {
-        findings.warning(
-            item.number,
-            "an item line of " + name + " has no comma: its code is empty" +
-                (i + 1 < block.items.size() ? ", so the PAD file never reaches the items after it"
-                                            : ""));
-      }
-      if (code.empty()) break;
-      auto [earlier, isFirst] = codes.emplace(code, item.number);
-      if (!isFirst) {
-        findings.warning(item.number, "the item code " + show(code) +
-                                          " is used again (first on line " +
-                                          std::to_string(earlier->second) +
-                                          "): its replies go into the PAD file once for each");
-      }
-    }
+    blockItems(block, name, show, codes, findings);
   }
 }
 

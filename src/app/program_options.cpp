@@ -2,14 +2,16 @@
 
 namespace zentab {
 
-ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
+namespace {
+
+// One pass over the words. The first wrong word is the one reported, unless --help or
+// --version stands anywhere: those act whatever else the line holds.
+struct OptionParse {
+  explicit OptionParse(const std::vector<std::string>& arguments) : words(arguments) {}
+
+  const std::vector<std::string>& words;
+  std::size_t at = 0;  // the word being read
   ProgramOptions options;
-  // The first wrong word is the one reported, unless --help or --version stands anywhere:
-  // those act whatever else the line holds.
-  std::string error;
-  auto wrong = [&error](std::string message) {
-    if (error.empty()) error = std::move(message);
-  };
   bool checkConfig = false;
   bool demo = false;
   bool checkTerminal = false;
@@ -17,24 +19,53 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
   bool list = false;
   bool help = false;
   bool version = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& word = arguments[i];
+  std::string error;
+
+  void wrong(std::string message) {
+    if (error.empty()) error = std::move(message);
+  }
+
+  // -C DIR or -CDIR.
+  bool directory() {
+    const std::string& word = words[at];
+    if (word == "-C") {
+      if (at + 1 == words.size() || words[at + 1].empty()) wrong("option -C needs a directory");
+      if (at + 1 < words.size()) options.directories.push_back(words[++at]);
+      return true;
+    }
+    if (word.size() > 2 && word.compare(0, 2, "-C") == 0) {
+      options.directories.push_back(word.substr(2));
+      return true;
+    }
+    return false;
+  }
+
+  // NAME [VALUE] or NAME=VALUE, whose value is optional: a next word that is not an option
+  // is taken for it, and after "=" it must be there.
+  bool optionalValue(const std::string& name, const char* what, bool& seen, std::string& value) {
+    const std::string& word = words[at];
+    if (word == name) {
+      seen = true;
+      if (at + 1 < words.size() && !words[at + 1].empty() && words[at + 1][0] != '-') {
+        value = words[++at];
+      }
+      return true;
+    }
+    if (word.compare(0, name.size() + 1, name + "=") == 0) {
+      seen = true;
+      value = word.substr(name.size() + 1);
+      if (value.empty()) wrong("option " + name + "= needs " + what);
+      return true;
+    }
+    return false;
+  }
+
+  void read() {
+    const std::string& word = words[at];
     if (word == "-h" || word == "--help") {
       help = true;
     } else if (word == "--version") {
       version = true;
-    } else if (word == "-C") {
-      if (i + 1 == arguments.size() || arguments[i + 1].empty())
-        wrong("option -C needs a directory");
-      if (i + 1 < arguments.size()) options.directories.push_back(arguments[++i]);
-    } else if (word.size() > 2 && word.compare(0, 2, "-C") == 0) {
-      options.directories.push_back(word.substr(2));
-    } else if (word == "--check-config") {
-      checkConfig = true;
-      // The file is optional: a next word that is not an option names it.
-      if (i + 1 < arguments.size() && !arguments[i + 1].empty() && arguments[i + 1][0] != '-') {
-        options.configFile = arguments[++i];
-      }
     } else if (word == "--pad") {
       pad = true;
     } else if (word == "--rewrite") {
@@ -43,63 +74,64 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
       list = true;
     } else if (word == "--check-terminal") {
       checkTerminal = true;
-    } else if (word.compare(0, 15, "--check-config=") == 0) {
-      checkConfig = true;
-      options.configFile = word.substr(15);
-      if (options.configFile.empty()) wrong("option --check-config= needs a file");
-    } else if (word == "--demo") {
-      demo = true;
-      // The directory is optional, as the configuration check's file is.
-      if (i + 1 < arguments.size() && !arguments[i + 1].empty() && arguments[i + 1][0] != '-') {
-        options.demoDirectory = arguments[++i];
-      }
-    } else if (word.compare(0, 7, "--demo=") == 0) {
-      demo = true;
-      options.demoDirectory = word.substr(7);
-      if (options.demoDirectory.empty()) wrong("option --demo= needs a directory");
+    } else if (directory() ||
+               optionalValue("--check-config", "a file", checkConfig, options.configFile) ||
+               optionalValue("--demo", "a directory", demo, options.demoDirectory)) {
+      return;
     } else if (!word.empty() && word[0] == '-') {
       wrong("unknown option '" + word + "'");
     } else {
       wrong("unexpected argument '" + word + "'");
     }
   }
-  if (help) {
-    options.action = ProgramOptions::Action::Help;
-  } else if (version) {
-    options.action = ProgramOptions::Action::Version;
-  } else if (!error.empty()) {
-    options.action = ProgramOptions::Action::UsageError;
-    options.error = std::move(error);
-  } else if ((pad || list) && (demo || checkConfig || checkTerminal || (pad && list))) {
-    const char* other = pad && list   ? "--list"
-                        : demo        ? "--demo"
-                        : checkConfig ? "--check-config"
-                                      : "--check-terminal";
-    options.action = ProgramOptions::Action::UsageError;
-    options.error = std::string("options ") + (pad ? "--pad" : "--list") + " and " + other +
-                    " do not go together";
-  } else if (options.rewrite && !pad) {
-    options.action = ProgramOptions::Action::UsageError;
-    options.error = "option --rewrite goes with --pad";
-  } else if (demo && checkConfig) {
-    options.action = ProgramOptions::Action::UsageError;
-    options.error = "options --demo and --check-config do not go together";
-  } else if (checkTerminal && (demo || checkConfig)) {
-    options.action = ProgramOptions::Action::UsageError;
-    options.error = std::string("options ") + (demo ? "--demo" : "--check-config") +
-                    " and --check-terminal do not go together";
-  } else if (demo) {
-    options.action = ProgramOptions::Action::Demo;
-  } else if (checkConfig) {
-    options.action = ProgramOptions::Action::CheckConfig;
-  } else if (checkTerminal) {
-    options.action = ProgramOptions::Action::CheckTerminal;
-  } else if (pad) {
-    options.action = ProgramOptions::Action::Pad;
-  } else if (list) {
-    options.action = ProgramOptions::Action::List;
+
+  void decide() {
+    if (help) {
+      options.action = ProgramOptions::Action::Help;
+    } else if (version) {
+      options.action = ProgramOptions::Action::Version;
+    } else if (!error.empty()) {
+      options.action = ProgramOptions::Action::UsageError;
+      options.error = std::move(error);
+    } else if ((pad || list) && (demo || checkConfig || checkTerminal || (pad && list))) {
+      const char* other = pad && list   ? "--list"
+                          : demo        ? "--demo"
+                          : checkConfig ? "--check-config"
+                                        : "--check-terminal";
+      options.action = ProgramOptions::Action::UsageError;
+      options.error = std::string("options ") + (pad ? "--pad" : "--list") + " and " + other +
+                      " do not go together";
+    } else if (options.rewrite && !pad) {
+      options.action = ProgramOptions::Action::UsageError;
+      options.error = "option --rewrite goes with --pad";
+    } else if (demo && checkConfig) {
+      options.action = ProgramOptions::Action::UsageError;
+      options.error = "options --demo and --check-config do not go together";
+    } else if (checkTerminal && (demo || checkConfig)) {
+      options.action = ProgramOptions::Action::UsageError;
+      options.error = std::string("options ") + (demo ? "--demo" : "--check-config") +
+                      " and --check-terminal do not go together";
+    } else if (demo) {
+      options.action = ProgramOptions::Action::Demo;
+    } else if (checkConfig) {
+      options.action = ProgramOptions::Action::CheckConfig;
+    } else if (checkTerminal) {
+      options.action = ProgramOptions::Action::CheckTerminal;
+    } else if (pad) {
+      options.action = ProgramOptions::Action::Pad;
+    } else if (list) {
+      options.action = ProgramOptions::Action::List;
+    }
   }
-  return options;
+};
+
+}  // namespace
+
+ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
+  OptionParse parse(arguments);
+  for (; parse.at < arguments.size(); ++parse.at) parse.read();
+  parse.decide();
+  return std::move(parse.options);
 }
 
 std::string usageText() {

@@ -53,6 +53,48 @@ std::optional<fs::path> caseBlindEntry(const fs::path& directory, const std::str
   return directory / *best;
 }
 
+// Where a walk along a path's parts stands: `depth` parts below where it started, and
+// `directory` when `current` is known to be a directory.
+struct PathWalk {
+  fs::path current;
+  bool rooted;  // started at a drive's directory or the host's root
+  int depth = 0;
+  bool directory = false;
+
+  // ".." is taken back by name, not by the host: through a linked directory the host would go
+  // to the link target's parent, which may lie outside the drive. A drive's directory, like
+  // the host's root, is a root: ".." there stays where it is. Only a path relative to the
+  // current directory may climb above where it started.
+  void climb() {
+    if (depth > 0) {
+      current = current.parent_path();
+      --depth;
+    } else if (!rooted) {
+      current /= "..";
+      directory = false;
+    }
+  }
+
+  // A named part: its exact entry, else one that differs only in case, else (for the last
+  // part, which may be about to be made) the name itself. False when nothing stands there.
+  bool descend(const std::string& hostName, std::optional<Entry> exact, bool last) {
+    if (exact) {
+      current = std::move(exact->path);
+      directory = exact->directory;
+    } else if (auto found = caseBlindEntry(current, hostName)) {
+      current = std::move(*found);
+      directory = false;
+    } else if (last) {
+      current /= hostName;
+      directory = false;
+    } else {
+      return false;
+    }
+    ++depth;
+    return true;
+  }
+};
+
 }  // namespace
 
 DosFileSystem::DosFileSystem(const Environment& environment, fs::path currentDirectory)
@@ -101,56 +143,33 @@ std::optional<std::string> DosFileSystem::directHostPath(const Bytes& dosPath) c
 DosFileSystem::Resolution DosFileSystem::resolve(const Bytes& dosPath) const {
   auto start = startOf(dosPath);
   if (!start) return {{}, err::kPathNotFound};
-  std::string_view rest = start->rest;
-  fs::path current(std::move(start->directory));
-  // A drive's directory, like the host's root, is a root: ".." there stays where it is. Only
-  // a path relative to the current directory may climb above where it started.
-  const bool rooted = start->rooted;
-  int depth = 0;  // parts taken below where the path started
-  auto parts = splitPathParts(rest);
+  PathWalk walk{fs::path(std::move(start->directory)), start->rooted};
+  auto parts = splitPathParts(start->rest);
   // Every part must stand in a directory. That is asked of the host only where nothing has
   // shown it yet: an entry found under its exact name shows it for the path it lies in.
-  bool directory = false;
-  auto inDirectory = [&] { return directory || (directory = isHostDirectory(current)); };
+  auto inDirectory = [&walk] {
+    return walk.directory || (walk.directory = isHostDirectory(walk.current));
+  };
   for (size_t i = 0; i < parts.size(); ++i) {
-    bool last = i + 1 == parts.size();
     Bytes part = trimDosPart(parts[i]);
-    const bool named =
-        !part.empty() && part.find('\0') == Bytes::npos && part != "." && part != "..";
+    const bool written = !part.empty() && part.find('\0') == Bytes::npos;
+    const bool named = written && part != "." && part != "..";
     auto hostName = named ? names_.toHost(part) : std::nullopt;
-    auto exact = hostName ? exactEntry(current, *hostName) : std::nullopt;
+    auto exact = hostName ? exactEntry(walk.current, *hostName) : std::nullopt;
     if (!exact && !inDirectory()) return {{}, err::kPathNotFound};
-    if (part.empty() || part.find('\0') != Bytes::npos) return {{}, err::kBadFileName};
+    if (!written) return {{}, err::kBadFileName};
     if (part == ".") continue;
     if (part == "..") {
-      // Taken back by name, not by the host: through a linked directory the host would go
-      // to the link target's parent, which may lie outside the drive.
-      if (depth > 0) {
-        current = current.parent_path();
-        --depth;
-      } else if (!rooted) {
-        current /= part;
-        directory = false;
-      }
+      walk.climb();
       continue;
     }
     if (!hostName) return {{}, err::kBadFileName};
-    if (exact) {
-      current = std::move(exact->path);
-      directory = exact->directory;
-    } else if (auto found = caseBlindEntry(current, *hostName)) {
-      current = std::move(*found);
-      directory = false;
-    } else if (last) {
-      current /= *hostName;
-      directory = false;
-    } else {
+    if (!walk.descend(*hostName, std::move(exact), i + 1 == parts.size())) {
       return {{}, err::kPathNotFound};
     }
-    ++depth;
   }
-  if (parts.empty() && !isHostDirectory(current)) return {{}, err::kPathNotFound};
-  return {current, 0};
+  if (parts.empty() && !isHostDirectory(walk.current)) return {{}, err::kPathNotFound};
+  return {std::move(walk.current), 0};
 }
 
 fs::path DosFileSystem::hostPath(const Bytes& dosPath) const {

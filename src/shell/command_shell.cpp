@@ -133,7 +133,6 @@ int CommandShell::runCommand(const Bytes& line) {
     startOwnLine(console_);
     console_.printLine(text);
   };
-  const auto reportFailure = [&](const Failure& failure) { message(failure.message()); };
 
   CommandLine parsed = parseCommandLine(line);
   if (!parsed.valid) {
@@ -144,48 +143,67 @@ int CommandShell::runCommand(const Bytes& line) {
   Bytes piped;
   int status = 0;
   for (size_t index = 0; index < parsed.stages.size(); ++index) {
-    const auto& words = parsed.stages[index];
     bool last = index + 1 == parsed.stages.size();
-    bool toConsole = last && !redirected;
     lastProgramKilled_ = false;
     Bytes output;
-    if (const Builtin* builtin = findBuiltin(words.front())) {
-      std::vector<Bytes> arguments(words.begin() + 1, words.end());
-      BuiltinContext context{fs_, arguments, piped, output, message};
-      // Built-ins run in-process and may be renaming or copying: an ending signal waits for
-      // them. External programs run without the hold, which they would inherit.
-      EndingSignalsHeld held;
-      status = runBuiltin(*builtin, context);
-      if (toConsole) printOutput(console_, output);
-    } else {
-      std::optional<ExternalCommand> command;
-      status = runReportingFailure(
-          [&] {
-            command = prepareExternal(fs_, environment_, words);
-            return 0;
-          },
-          reportFailure);
-      if (status == 0 && !command) {
-        message(shell_text::about(shell_text::kBadCommand, words.front()));
-        status = kNotFoundStatus;
-      }
-      // A reply, a working copy or the PAD may carry an execute bit and a "#!" line; a
-      // setting gone wrong (an empty CPCMD) must not turn it into a program.
-      if (command && liesInDataDirectory(command->program, dataDirectoryPaths())) {
-        message(shell_text::about(shell_text::kNotAProgram, words.front()));
-        command.reset();
-        status = kNotStartedStatus;
-      }
-      if (command) {
-        ExternalStreams streams{index > 0 ? &piped : nullptr, toConsole ? nullptr : &output};
-        ExternalEnd end = runExternal(console_, fs_, environment_, *command, streams, message);
-        status = end.status;
-        lastProgramKilled_ = end.killed;
-      }
-    }
+    status = runStage(parsed.stages[index], index > 0 ? &piped : nullptr,
+                      last && !redirected ? nullptr : &output, message);
     piped = std::move(output);
   }
+  if (int written = redirect(parsed, piped, message); written != 0) status = written;
+  return status;
+}
 
+int CommandShell::runStage(const std::vector<Bytes>& words, const Bytes* input, Bytes* output,
+                           const MessageSink& message) {
+  const Builtin* builtin = findBuiltin(words.front());
+  if (builtin == nullptr) return runProgramStage(words, input, output, message);
+  std::vector<Bytes> arguments(words.begin() + 1, words.end());
+  const std::string_view in = input != nullptr ? std::string_view(*input) : std::string_view();
+  Bytes written;
+  BuiltinContext context{fs_, arguments, in, written, message};
+  // Built-ins run in-process and may be renaming or copying: an ending signal waits for
+  // them. External programs run without the hold, which they would inherit.
+  EndingSignalsHeld held;
+  int status = runBuiltin(*builtin, context);
+  if (output == nullptr) {
+    printOutput(console_, written);
+  } else {
+    *output = std::move(written);
+  }
+  return status;
+}
+
+int CommandShell::runProgramStage(const std::vector<Bytes>& words, const Bytes* input,
+                                  Bytes* output, const MessageSink& message) {
+  const auto reportFailure = [&](const Failure& failure) { message(failure.message()); };
+  std::optional<ExternalCommand> command;
+  int status = runReportingFailure(
+      [&] {
+        command = prepareExternal(fs_, environment_, words);
+        return 0;
+      },
+      reportFailure);
+  if (status != 0) return status;
+  if (!command) {
+    message(shell_text::about(shell_text::kBadCommand, words.front()));
+    return kNotFoundStatus;
+  }
+  // A reply, a working copy or the PAD may carry an execute bit and a "#!" line; a setting
+  // gone wrong (an empty CPCMD) must not turn it into a program.
+  if (liesInDataDirectory(command->program, dataDirectoryPaths())) {
+    message(shell_text::about(shell_text::kNotAProgram, words.front()));
+    return kNotStartedStatus;
+  }
+  ExternalStreams streams{input, output};
+  ExternalEnd end = runExternal(console_, fs_, environment_, *command, streams, message);
+  lastProgramKilled_ = end.killed;
+  return end.status;
+}
+
+int CommandShell::redirect(const CommandLine& parsed, const Bytes& bytes,
+                           const MessageSink& message) {
+  const auto reportFailure = [&](const Failure& failure) { message(failure.message()); };
   if (parsed.redirection == Redirection::Replace) {
     int written = runReportingFailure(
         [&] {
@@ -193,25 +211,23 @@ int CommandShell::runCommand(const Bytes& line) {
           // A command's output, such as the listing that every list build makes anew and reads
           // back at once: it must replace the old one whole, but need not wait for the disk.
           AtomicFileWriter writer(fs_, parsed.target, AtomicFileWriter::Durability::kScratch);
-          writer.write(piped);
+          writer.write(bytes);
           writer.commit();
           return 0;
         },
         reportFailure);
-    if (written != 0) {
-      status = written;
-      removeStaleTarget(fs_, parsed.target);
-    }
-  } else if (parsed.redirection == Redirection::Append) {
-    int written = runReportingFailure(
+    if (written != 0) removeStaleTarget(fs_, parsed.target);
+    return written;
+  }
+  if (parsed.redirection == Redirection::Append) {
+    return runReportingFailure(
         [&] {
           EndingSignalsHeld held;
-          return appendToFile(fs_, parsed.target, piped, message);
+          return appendToFile(fs_, parsed.target, bytes, message);
         },
         reportFailure);
-    if (written != 0) status = written;
   }
-  return status;
+  return 0;
 }
 
 }  // namespace zentab

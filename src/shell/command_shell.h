@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "dosfs/dos_file_system.h"
 
 namespace zentab {
+
+struct CommandLine;
 
 class CommandShell {
  public:
@@ -53,6 +56,15 @@ class CommandShell {
   std::filesystem::path argumentHostPath(const Bytes& word) const;
 
  private:
+  using Messages = std::function<void(std::string_view)>;
+  // One command of a pipe: its input from the one before (none for the first) and its output
+  // into `output`, or onto the console where it is null. Gives its status.
+  int runStage(const std::vector<Bytes>& words, const Bytes* input, Bytes* output,
+               const Messages& message);
+  int runProgramStage(const std::vector<Bytes>& words, const Bytes* input, Bytes* output,
+                      const Messages& message);
+  // Writes the last command's output where ">" or ">>" sends it; the status of the writing.
+  int redirect(const CommandLine& parsed, const Bytes& bytes, const Messages& message);
   std::vector<std::filesystem::path> dataDirectoryPaths() const;
 
   std::vector<Bytes> history_;

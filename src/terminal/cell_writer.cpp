@@ -92,7 +92,8 @@ CellWriter::CellWriter(bool colours, Bytes move, Bytes reset)
 }
 
 void CellWriter::moveTo(Bytes& out, int line, int column) {
-  Bytes& move = moves_[static_cast<size_t>(line * ScreenModel::kColumns + column)];
+  Bytes& move =
+      moves_[static_cast<size_t>(line) * ScreenModel::kColumns + static_cast<size_t>(column)];
   if (move.empty()) move = unpadded(tiparm(move_.c_str(), line, column));
   out += move;
 }
@@ -129,7 +130,7 @@ void CellWriter::setLook(Bytes& out, const ShownCell& cell) {
 void CellWriter::put(Bytes& out, wchar_t glyph) {
   if (utf8_) {
     // wcrtomb's own way there costs more than the rest of a row.
-    auto code = static_cast<std::uint32_t>(glyph);
+    const auto code = static_cast<char32_t>(glyph);
     if (code < 0x80) {
       out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -157,57 +158,77 @@ void CellWriter::put(Bytes& out, wchar_t glyph) {
   }
 }
 
-void CellWriter::changeRow(Bytes& out, int line, const ShownRow& before, const ShownRow& next) {
-  constexpr int kColumns = ScreenModel::kColumns;
-  // Blanks to the row's end can be erased rather than written, where erasing paints the
-  // background they have: black set with colours (the terminal must erase in the current
-  // colour), the terminal's own without.
-  int blankFrom = kColumns;
-  if (!erase_.empty()) {
-    auto plainBlank = [](const ShownCell& cell) {
-      return cell.glyph == L' ' && !cell.graphics && (cell.colour & 24u) == 0;  // no reverse, blink
-    };
-    while (blankFrom > 0 && plainBlank(next[static_cast<size_t>(blankFrom) - 1])) --blankFrom;
+namespace {
+
+constexpr int kColumns = ScreenModel::kColumns;
+
+const ShownCell& cellAt(const ShownRow& row, int column) {
+  return row[static_cast<size_t>(column)];
+}
+
+// Where the blanks to the row's end begin that can be erased rather than written: those that
+// erasing paints as they are, black set with colours (the terminal must erase in the current
+// colour), the terminal's own without.
+int erasableTail(const ShownRow& next) {
+  auto plainBlank = [](const ShownCell& cell) {
+    return cell.glyph == L' ' && !cell.graphics && (cell.colour & 24u) == 0;  // no reverse, blink
+  };
+  int from = kColumns;
+  while (from > 0 && plainBlank(cellAt(next, from - 1))) --from;
+  return from;
+}
+
+// The last changed cell of the run that starts at `column`: it goes on over short stretches
+// of unchanged cells.
+int runEnd(const ShownRow& before, const ShownRow& next, int column) {
+  int to = column;
+  for (int unchanged = 0, at = column + 1; at < kColumns && unchanged < kLeastJump; ++at) {
+    if (cellAt(next, at) == cellAt(before, at)) {
+      ++unchanged;
+    } else {
+      unchanged = 0;
+      to = at;
+    }
   }
+  return to;
+}
+
+}  // namespace
+
+void CellWriter::changeRow(Bytes& out, int line, const ShownRow& before, const ShownRow& next) {
+  const int blankFrom = erase_.empty() ? kColumns : erasableTail(next);
   int column = 0;
   while (column < kColumns) {
-    if (next[static_cast<size_t>(column)] == before[static_cast<size_t>(column)]) {
+    if (cellAt(next, column) == cellAt(before, column)) {
       ++column;
       continue;
     }
     // A changed right half is written from its wide left cell.
-    int from = column > 0 && next[static_cast<size_t>(column)].glyph == L'\0' ? column - 1 : column;
-    // The run goes on over short stretches of unchanged cells.
-    int to = column;
-    for (int unchanged = 0, at = column + 1; at < kColumns && unchanged < kLeastJump; ++at) {
-      if (next[static_cast<size_t>(at)] == before[static_cast<size_t>(at)]) {
-        ++unchanged;
-      } else {
-        unchanged = 0;
-        to = at;
-      }
-    }
+    int from = column > 0 && cellAt(next, column).glyph == L'\0' ? column - 1 : column;
     moveTo(out, line, from);
-    for (int at = from; at <= to; ++at) {
-      const ShownCell& cell = next[static_cast<size_t>(at)];
-      if (at >= blankFrom && kColumns - at > kLeastErase) {
-        setLook(out, cell);
-        out += erase_;
-        to = kColumns;
-        break;
-      }
-      if (cell.glyph == L'\0') continue;  // covered by the wide character before it
-      setLook(out, cell);
-      if (cell.glyph < 0x80) {
-        out += static_cast<char>(cell.glyph);
-      } else {
-        put(out, cell.glyph);
-      }
-      // A wide character at the run's end takes its right half along.
-      if (at + 1 < kColumns && next[static_cast<size_t>(at) + 1].glyph == L'\0' && at == to) ++to;
-    }
-    column = to + 1;
+    column = writeRun(out, next, from, runEnd(before, next, column), blankFrom) + 1;
   }
+}
+
+int CellWriter::writeRun(Bytes& out, const ShownRow& next, int from, int to, int blankFrom) {
+  for (int at = from; at <= to; ++at) {
+    const ShownCell& cell = cellAt(next, at);
+    if (at >= blankFrom && kColumns - at > kLeastErase) {
+      setLook(out, cell);
+      out += erase_;
+      return kColumns;
+    }
+    if (cell.glyph == L'\0') continue;  // covered by the wide character before it
+    setLook(out, cell);
+    if (cell.glyph < 0x80) {
+      out += static_cast<char>(cell.glyph);
+    } else {
+      put(out, cell.glyph);
+    }
+    // A wide character at the run's end takes its right half along.
+    if (at + 1 < kColumns && cellAt(next, at + 1).glyph == L'\0' && at == to) ++to;
+  }
+  return to;
 }
 
 void CellWriter::finish(Bytes& out, int line, int column) {

@@ -35,6 +35,9 @@ class CellWriter {
   void moveTo(Bytes& out, int line, int column);
   void setLook(Bytes& out, const ShownCell& cell);
   void put(Bytes& out, wchar_t glyph);
+  // Writes the cells `from` to `to` of a changed run, erasing from `blankFrom` on where that
+  // is shorter; gives the last column done.
+  int writeRun(Bytes& out, const ShownRow& next, int from, int to, int blankFrom);
 
   bool colours_;
   bool utf8_ = false;  // the locale's character set

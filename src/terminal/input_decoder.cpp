@@ -92,90 +92,75 @@ int InputDecoder::longestSequence(std::string_view rest, bool& more) const {
   return best;
 }
 
+size_t InputDecoder::keyAt(std::string_view next, bool final, bool& functionKey,
+                           wint_t& key) const {
+  functionKey = false;
+  if (next[0] == kEscape) {
+    bool more = false;
+    int found = longestSequence(next, more);
+    if (more && !final) return 0;
+    if (found < 0) {
+      key = static_cast<wint_t>(kEscape);
+      return 1;
+    }
+    functionKey = true;
+    key = static_cast<wint_t>(sequences_[static_cast<size_t>(found)].code);
+    return sequences_[static_cast<size_t>(found)].bytes.size();
+  }
+  wchar_t character = 0;
+  int taken = this->character(next, character);
+  if (taken == 0) return 0;
+  if (taken < 0) {
+    key = static_cast<unsigned char>(next[0]);
+    return 1;
+  }
+  key = static_cast<wint_t>(static_cast<char32_t>(character));
+  return static_cast<size_t>(taken);
+}
+
 size_t InputDecoder::skipUnknown(std::string_view rest, bool final) const {
   EscapeSequence sequence;
   size_t at = 1;
   for (;;) {
     if (at >= rest.size()) return final ? rest.size() : 0;
-    std::string_view next = rest.substr(at);
     bool functionKey = false;
     wint_t key = 0;
-    size_t length = 1;
-    if (next[0] == kEscape) {
-      bool more = false;
-      int found = longestSequence(next, more);
-      if (more && !final) return 0;
-      if (found >= 0) {
-        functionKey = true;
-        key = static_cast<wint_t>(sequences_[static_cast<size_t>(found)].code);
-        length = sequences_[static_cast<size_t>(found)].bytes.size();
-      } else {
-        key = static_cast<wint_t>(kEscape);
-      }
-    } else {
-      wchar_t character = 0;
-      int taken = this->character(next, character);
-      if (taken == 0) return final ? rest.size() : 0;
-      if (taken < 0) {
-        key = static_cast<unsigned char>(next[0]);
-      } else {
-        key = static_cast<wint_t>(character);
-        length = static_cast<size_t>(taken);
-      }
-    }
+    const size_t length = keyAt(rest.substr(at), final, functionKey, key);
+    if (length == 0) return final ? rest.size() : 0;
     at += length;
     if (!sequence.takeNext(functionKey, key)) return at;
   }
 }
 
-size_t InputDecoder::escape(std::string_view rest, bool final,
-                            std::vector<DecodedInput>& out) const {
-  if (rest.size() == 1) {
-    if (!final) return 0;
-    out.push_back(keyInput(Bytes(1, kEscape)));
-    return 1;
-  }
-  // What is cut short once no more bytes come goes whole.
-  const size_t cut = final ? rest.size() : 0;
-  bool more = false;
-  int found = longestSequence(rest, more);
-  if (more && !final) return 0;
-  if (found >= 0) {
-    const KeySequence& sequence = sequences_[static_cast<size_t>(found)];
-    Bytes text = keys_.keyText(true, static_cast<wint_t>(sequence.code));
-    if (!text.empty()) out.push_back(keyInput(std::move(text)));
-    return sequence.bytes.size();
-  }
-  if (rest[1] != '[') return skipUnknown(rest, final);
-  if (rest.size() == 2) return cut;
+size_t InputDecoder::mouseReport(std::string_view rest, bool final,
+                                 std::vector<DecodedInput>& out) const {
   NumericSequence numeric;
-  if (rest[2] == '<') {
-    // The mouse report of SGR 1006: ESC [ < button ; column ; line, M pressed, m released.
-    switch (numericSequence(rest, 3, numeric)) {
-      case Parse::More:
-        return cut;
-      case Parse::Done:
-        if ((numeric.final == 'M' || numeric.final == 'm') && numeric.numbers.size() == 3) {
-          DecodedInput mouse;
-          mouse.kind = DecodedInput::Kind::Mouse;
-          mouse.button = numeric.numbers[0];
-          mouse.release = numeric.final == 'm';
-          mouse.column = numeric.numbers[1];
-          mouse.line = numeric.numbers[2];
-          out.push_back(mouse);
-        }
-        return numeric.length;
-      case Parse::NotThis:
-        return skipUnknown(rest, final);
-    }
+  switch (numericSequence(rest, 3, numeric)) {
+    case Parse::More:
+      return final ? rest.size() : 0;
+    case Parse::Done:
+      if ((numeric.final == 'M' || numeric.final == 'm') && numeric.numbers.size() == 3) {
+        DecodedInput mouse;
+        mouse.kind = DecodedInput::Kind::Mouse;
+        mouse.button = numeric.numbers[0];
+        mouse.release = numeric.final == 'm';
+        mouse.column = numeric.numbers[1];
+        mouse.line = numeric.numbers[2];
+        out.push_back(mouse);
+      }
+      return numeric.length;
+    case Parse::NotThis:
+      break;
   }
-  if (rest[2] == 'M') {
-    // The old mouse report: three raw bytes, which need not be characters.
-    return rest.size() >= 6 ? 6 : cut;
-  }
+  return skipUnknown(rest, final);
+}
+
+size_t InputDecoder::cursorReport(std::string_view rest, bool final,
+                                  std::vector<DecodedInput>& out) const {
+  NumericSequence numeric;
   switch (numericSequence(rest, 2, numeric)) {
     case Parse::More:
-      return cut;
+      return final ? rest.size() : 0;
     case Parse::Done:
       if (numeric.final == 'R' && numeric.numbers.size() == 2) {
         // The answer to ESC [ 6 n: the cursor's line and column.
@@ -186,11 +171,37 @@ size_t InputDecoder::escape(std::string_view rest, bool final,
         out.push_back(report);
         return numeric.length;
       }
-      return skipUnknown(rest, final);
+      break;
     case Parse::NotThis:
-      return skipUnknown(rest, final);
+      break;
   }
   return skipUnknown(rest, final);
+}
+
+size_t InputDecoder::escape(std::string_view rest, bool final,
+                            std::vector<DecodedInput>& out) const {
+  if (rest.size() == 1) {
+    if (!final) return 0;
+    out.push_back(keyInput(Bytes(1, kEscape)));
+    return 1;
+  }
+  bool more = false;
+  int found = longestSequence(rest, more);
+  if (more && !final) return 0;
+  if (found >= 0) {
+    const KeySequence& sequence = sequences_[static_cast<size_t>(found)];
+    Bytes text = keys_.keyText(true, static_cast<wint_t>(sequence.code));
+    if (!text.empty()) out.push_back(keyInput(std::move(text)));
+    return sequence.bytes.size();
+  }
+  if (rest[1] != '[') return skipUnknown(rest, final);
+  // What is cut short once no more bytes come goes whole.
+  if (rest.size() == 2) return final ? rest.size() : 0;
+  // The mouse report of SGR 1006: ESC [ < button ; column ; line, M pressed, m released.
+  if (rest[2] == '<') return mouseReport(rest, final, out);
+  // The old mouse report: three raw bytes, which need not be characters.
+  if (rest[2] == 'M') return rest.size() >= 6 ? 6 : (final ? rest.size() : 0);
+  return cursorReport(rest, final, out);
 }
 
 void InputDecoder::decode(bool final, std::vector<DecodedInput>& out) {

@@ -54,6 +54,12 @@ class InputDecoder {
   // At an ESC: how many bytes the next input takes, or 0 when more bytes must come first.
   size_t escape(std::string_view rest, bool final, std::vector<DecodedInput>& out) const;
   size_t skipUnknown(std::string_view rest, bool final) const;
+  // The key that starts `next` as the escape sequence's grammar takes it (a bound sequence,
+  // ESC or a character) and its length; 0 when it is cut short.
+  size_t keyAt(std::string_view next, bool final, bool& functionKey, wint_t& key) const;
+  // ESC [ < ... (SGR 1006) and ESC [ line ; column R, or what they turn out not to be.
+  size_t mouseReport(std::string_view rest, bool final, std::vector<DecodedInput>& out) const;
+  size_t cursorReport(std::string_view rest, bool final, std::vector<DecodedInput>& out) const;
   // The longest key sequence at the start of `rest`: its index, or -1. `more` is set when a
   // longer one could still come.
   int longestSequence(std::string_view rest, bool& more) const;

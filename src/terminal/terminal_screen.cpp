@@ -112,7 +112,7 @@ void setCell(int row, int column, const ShownCell& cell, bool colours, wchar_t g
     // Without colours, text in any colour but white stands out from plain text in bold.
     if (!colours && terminalColour != COLOR_WHITE) attributes |= A_BOLD;
   }
-  short pair = colours ? static_cast<short>(terminalColour + 1) : 0;
+  const auto pair = static_cast<short>(colours ? terminalColour + 1 : 0);
   wchar_t text[2] = {glyph, L'\0'};
   cchar_t character;
   setcchar(&character, text, attributes, pair, nullptr);
@@ -168,7 +168,7 @@ TerminalScreen::TerminalScreen(::screen* terminal, const TerminalChoices& choice
   typeahead(-1);
   // ESCDELAY from the environment is read inside newterm and would override an earlier call.
   set_escdelay(kEscapeDelayMs);
-  decoder_.emplace(terminalKeySequences(), keys_);
+  decoder_ = std::make_unique<InputDecoder>(terminalKeySequences(), keys_);
   // A change of the window's size is let in only while the key wait sleeps, so that one that
   // comes while the program works wakes the next wait rather than being missed.
   sigset_t size;
@@ -476,24 +476,25 @@ bool TerminalScreen::readOnce() {
   char bytes[4096];
   ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
   if (got < 0) return errno == EINTR || errno == EAGAIN;
-  if (got == 0) return false;  // the end of a file or a pipe, or a terminal hung up
+  if (got == 0) return false;         // the end of a file or a pipe, or a terminal hung up
+  InputDecoder& decoder = *decoder_;  // made when the terminal was taken
   std::vector<DecodedInput> decoded;
-  decoder_->take(std::string_view(bytes, static_cast<size_t>(got)), decoded);
+  decoder.take(std::string_view(bytes, static_cast<size_t>(got)), decoded);
   // A sequence or character cut short by the read: its rest follows at once, or never.
-  while (decoder_->holding()) {
+  while (decoder.holding()) {
     short events = 0;
     int ready = pollInput(kEscapeDelayMs, events);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (events & POLLIN) == 0) {
-      decoder_->finish(decoded);
+      decoder.finish(decoded);
       break;
     }
     got = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (got <= 0) {
-      decoder_->finish(decoded);
+      decoder.finish(decoded);
       break;
     }
-    decoder_->take(std::string_view(bytes, static_cast<size_t>(got)), decoded);
+    decoder.take(std::string_view(bytes, static_cast<size_t>(got)), decoded);
   }
   deliver(decoded);
   return true;

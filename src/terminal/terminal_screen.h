@@ -111,7 +111,7 @@ class TerminalScreen {
   bool probing_ = false;
   std::int64_t probeDeadline_ = 0;  // steady clock, ms
   KeyTranslator keys_;
-  std::optional<InputDecoder> decoder_;  // made once keypad mode has the keys
+  std::unique_ptr<InputDecoder> decoder_;  // made once keypad mode has the keys
   std::deque<InputEvent> input_;
   sigset_t pollMask_{};  // the thread's mask with the window's size signal let through
   bool sizeSignalWasBlocked_ = false;
