@@ -42,6 +42,6 @@ fi
 zentab_demo_layout "$1"
 if [[ ${BASH_SOURCE[0]} != "$0" ]]; then
   ZENTAB_DRIVE_T="$(cd "$1" && pwd)/TMP"
-  TMP='T:\'
+  TMP="T:\\"
   export ZENTAB_DRIVE_T TMP
 fi

@@ -69,6 +69,7 @@ man_tags() {
 # readme_column HEADER: the backquoted names in the first column of the README's table whose
 # header row starts with "| HEADER |".
 readme_column() {
+  # shellcheck disable=SC2016  # the backquotes are the README's marks, not a command
   awk -v header="| $1 |" '
     index($0, header) == 1 { inside = 1; next }
     inside && !/^\|/ { inside = 0 }
@@ -106,9 +107,9 @@ same files "--help" "$help_files" "the README's reference" "$(readme_column file
 
 # What the program takes and reads must be in --help: the option words the command line
 # compares, and the variables it reads (a drive's variable is built from its letter).
-parser=$(grep -rlF --include='*.cpp' 'ProgramOptions parseProgramOptions(' "$source_dir/src")
-[[ -n $parser ]] || fail "no parser of the command line (parseProgramOptions) under src/"
-taken=$(grep -hoE '"--?[A-Za-z][-A-Za-z]*=?"' $parser | tr -d '"=' | sort -u)
+mapfile -t parser < <(grep -rlF --include='*.cpp' 'ProgramOptions parseProgramOptions(' "$source_dir/src")
+((${#parser[@]})) || fail "no parser of the command line (parseProgramOptions) under src/"
+taken=$(grep -hoE '"--?[A-Za-z][-A-Za-z]*=?"' "${parser[@]}" | tr -d '"=' | sort -u)
 only=$(comm -23 <(echo "$taken") <(echo "$help_options") | grep . | tr '\n' ' ')
 [[ -z $only ]] || fail "options the command line takes but --help does not name: $only"
 read_variables=$(

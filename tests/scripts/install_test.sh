@@ -36,9 +36,9 @@ for source_only in 'scripts/' 'docs/' 'cmake ' 'dpkg-buildpackage' '<!--'; do
   grep -qF -- "$source_only" "$readme" && fail "the installed README holds '$source_only'"
 done
 grep -qF 'zentab --demo' "$readme" || fail "the installed README does not name zentab --demo"
-for link in $(grep -o '](\([^)#:]*\))' "$readme" | sed 's/^](//; s/)$//'); do
+while IFS= read -r link; do
   [[ -f $prefix/share/doc/zentab/$link ]] || fail "the installed README links to $link, not installed"
-done
+done < <(grep -o '](\([^)#:]*\))' "$readme" | sed 's/^](//; s/)$//')
 
 # The demo's configuration keeps its CP932 bytes and CR LF line ends, with an empty EDITOR:
 # line in place of the test layout's placeholder, and checks clean as it is installed.

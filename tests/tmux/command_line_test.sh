@@ -56,12 +56,12 @@ grep -q "cannot change to the directory $scratch/nowhere" "$err" || fail "-C: $(
 
 # The configuration check needs no terminal: the demo passes and shows its board table.
 VISUAL=true bash "$source_dir/scripts/demo_layout.sh" "$scratch/demo" || fail "no demo"
-run 0 env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" -C "$scratch/demo" --check-config
+run 0 env TMP="T:\\" ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" -C "$scratch/demo" --check-config
 grep -qx '  menu block 1 (line 21): board "CHAT"' "$out" || fail "--check-config: $(cat "$out")"
 grep -qx '    line 25   ABC    "FREE"' "$out" || fail "--check-config: no item: $(cat "$out")"
 grep -qx '0 errors, 0 warnings' "$out" || fail "--check-config: $(cat "$out")"
 printf 'UPDIR:\nREPLY\nMENU:\nmenuE\n' >"$scratch/lf.cfg"
-run 1 env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" --check-config "$scratch/lf.cfg"
+run 1 env TMP="T:\\" ZENTAB_DRIVE_T="$scratch/demo/TMP" "$zentab" --check-config "$scratch/lf.cfg"
 grep -qF "lines end in LF alone; ZENTAB reads only CR LF as a line end: convert the file with sed -i 's/\r*\$/\r/' lf.cfg" "$out" ||
   fail "--check-config of LF lines: $(cat "$out")"
 
@@ -140,7 +140,7 @@ RUN
   tt_wait 10 "$1: the edit in the reply" \
     env LC_ALL=C grep -qF $'\x94\x67\x81\x60\x90\xFC\x81\x7C\r' "$scratch/demo/REPLY/ABC00001.UP"
   tt_cleanup
-  TT_SOCKET= TT_DIR=
+  TT_SOCKET='' TT_DIR=''
 }
 
 locale_case "no locale set" ""
@@ -163,6 +163,6 @@ tt_wait 10 "the end in a removed directory" test -s "$TT_DIR/gone-status"
 [[ $(wc -l <"$err") == 1 ]] || fail "removed directory: stderr is not one line: $(cat "$err")"
 grep -qF 'the current directory cannot be read' "$err" || fail "removed directory: $(cat "$err")"
 tt_cleanup
-TT_SOCKET= TT_DIR=
+TT_SOCKET='' TT_DIR=''
 
 echo "PASS: command line"

@@ -26,16 +26,15 @@ cp "$reply/ABC00005.TXT" "$work/ABC00005.before"
 tt_start "cd '$demo' && ZENTAB_DRIVE_T='$demo/TMP' TMP='T:\\' '$zentab'; echo \$? > '$work/status'; exec sleep 600"
 trap 'tt_cleanup; rm -rf "$work"' EXIT
 
-row_has() { tt_row "$1" | grep -qF -- "$2"; }
 
-tt_wait 10 "the list screen" row_has 25 "[  1/ 25]  < ABC00001.UP"
+tt_wait 10 "the list screen" tt_row_has 25 "[  1/ 25]  < ABC00001.UP"
 
 # W: the editor runs on the working copy, which is copied back; the viewer shows the next file.
 tt_keys Enter
-tt_wait 10 "the viewer on the first reply" row_has 4 "#101 Re:"
+tt_wait 10 "the viewer on the first reply" tt_row_has 4 "#101 Re:"
 tt_keys w
-tt_wait 10 "the viewer on the next reply" row_has 25 "[  2/ 25]  < ABC00002.UP"
-tt_wait 10 "the next reply's text" row_has 4 "#104 Re:"
+tt_wait 10 "the viewer on the next reply" tt_row_has 25 "[  2/ 25]  < ABC00002.UP"
+tt_wait 10 "the next reply's text" tt_row_has 4 "#104 Re:"
 expected=$(cat "$work/ABC00001.before"; printf 'EDITED BY TEST\r\n')
 [[ $(cat "$reply/ABC00001.UP") == "$expected" ]] || fail "the edit did not reach ABC00001.UP"
 
@@ -43,7 +42,7 @@ expected=$(cat "$work/ABC00001.before"; printf 'EDITED BY TEST\r\n')
 tt_keys k
 tt_wait 10 "the delete question" tt_screen_has "ABC00002.UP を削除しますか？ ([y]/n)"
 tt_keys y
-tt_wait 10 "the list on the renumbered file" row_has 25 "[  2/ 24]  < ABC00002.UP"
+tt_wait 10 "the list on the renumbered file" tt_row_has 25 "[  2/ 24]  < ABC00002.UP"
 cmp -s "$reply/ABC00002.UP" "$work/ABC00003.before" || fail "ABC00003.UP was not renamed"
 cmp -s "$reply/ABC00004.TXT" "$work/ABC00005.before" || fail "ABC00005.TXT was not renamed"
 [[ ! -e $reply/ABC00005.TXT ]] || fail "ABC00005.TXT is still there"
@@ -54,13 +53,13 @@ tt_wait 10 "the rewrite question" tt_screen_has "アップ用拡張子に書き�
 tt_keys y
 tt_wait 10 "the quit question" tt_screen_has "終わりにしますか？ ([y]/n)"
 tt_keys n
-tt_wait 10 "the rebuilt list" row_has 4 "ABC00001.UP"
+tt_wait 10 "the rebuilt list" tt_row_has 4 "ABC00001.UP"
 tt_screen | sed -n 4,23p | grep -qF ".TXT" && fail "the list still shows a working file"
-ls "$reply" | grep -q '\.TXT$' && fail "a working file kept its extension"
+compgen -G "$reply/*.TXT" >/dev/null && fail "a working file kept its extension"
 
 # P, Enter: one record for every reply whose code the board table knows.
 tt_keys Enter
-tt_wait 10 "the viewer" row_has 25 "**"
+tt_wait 10 "the viewer" tt_row_has 25 "**"
 tt_keys p
 tt_wait 10 "the PAD question" tt_screen_has "アップ用ＰＡＤに書き換えますか？ ([y]/n)"
 tt_keys Enter

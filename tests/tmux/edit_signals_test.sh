@@ -54,7 +54,7 @@ RUN
   grep -qw -- '-icanon' "$TT_DIR/stty.txt" && fail "$signal: line editing is off afterwards"
   grep -qw -- '-echo' "$TT_DIR/stty.txt" && fail "$signal: echo is off afterwards"
   tt_cleanup
-  TT_SOCKET= TT_DIR=
+  TT_SOCKET='' TT_DIR=''
 }
 
 run_case TERM 143

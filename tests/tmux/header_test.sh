@@ -56,7 +56,7 @@ day=${row2:51:10}
 row3=$(tt_row 3)
 # The report starts on a new line, so it is printed over the frame's bottom row.
 [[ $row3 == "ファイルが見つかりません(ERR=53)"*"┘" ]] || fail "row 3 is not the message over the frame: $row3"
-for cell in "1 1" "1 40" "1 80" "2 1" "2 80" "3 80"; do check_red $cell; done
+for cell in "1 1" "1 40" "1 80" "2 1" "2 80" "3 80"; do check_red "${cell% *}" "${cell#* }"; done
 for column in 8 52 66; do
   fg=$(tt_foreground 2 $column)
   [[ $fg == 33 || $fg == 93 ]] || fail "row 2, column $column has colour '$fg', not yellow"
@@ -67,7 +67,7 @@ check_ended 1
 tt_screen_has "$title" || fail "the header is gone after the end"
 tt_screen_has "ファイルが見つかりません(ERR=53)" || fail "the error message is gone after the end"
 tt_cleanup
-TT_SOCKET= TT_DIR=
+TT_SOCKET='' TT_DIR=''
 
 # --- The running clock on the list screen ---
 tt_start_on_one_reply "$run_zentab"

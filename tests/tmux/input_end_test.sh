@@ -38,7 +38,7 @@ check_end() {
 
 next_case() {
   tt_cleanup
-  TT_SOCKET= TT_DIR=
+  TT_SOCKET='' TT_DIR=''
 }
 
 # check_refused NAME: the start is refused in one line; nothing reaches the terminal.

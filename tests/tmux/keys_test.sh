@@ -84,7 +84,7 @@ grep -qx 'EXIT=0' "$TT_DIR/status" || fail "key_echo ended with $(cat "$TT_DIR/s
 grep -qw -- '-icanon' "$TT_DIR/stty.txt" && fail "line editing is off after the end"
 grep -qw -- '-echo' "$TT_DIR/stty.txt" && fail "echo is off after the end"
 tt_cleanup
-TT_SOCKET= TT_DIR=
+TT_SOCKET='' TT_DIR=''
 
 # Where the terminal entry lacks a key's sequence (TERM=screen: no Ctrl+arrows, no Shift+F1),
 # the sequence delivers nothing; neither an ESC nor its bytes.

@@ -28,7 +28,7 @@ check_row 4 "漢字ｱｲｳ──① �☺|"
 check_row 25 "$(printf '=%.0s' {1..79})#"
 
 for cell in "1 1" "1 40" "1 80" "2 1" "2 80" "3 1" "3 80"; do
-  fg=$(tt_foreground $cell)
+  fg=$(tt_foreground "${cell% *}" "${cell#* }")
   [[ $fg == 31 || $fg == 91 ]] || fail "the frame at row/column $cell has colour $fg, not red"
 done
 fg=$(tt_foreground 2 8)

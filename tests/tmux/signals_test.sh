@@ -26,7 +26,7 @@ run_case() {
   grep -qw -- '-echo' "$TT_DIR/stty.txt" && fail "$how: echo is off afterwards"
   tt_screen_has "press keys; q ends" || fail "$how: the last screen is gone"
   tt_cleanup
-  TT_SOCKET= TT_DIR=
+  TT_SOCKET='' TT_DIR=''
 }
 
 run_case 143 kill-TERM

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the terminal tests: one private tmux server with an 80x25 window running one
 # command, bounded waits, and readers for the pane. Sourced by the *_test.sh scripts.
 
@@ -96,6 +97,7 @@ tt_screen() { tmux -S "$TT_SOCKET" capture-pane -p -t tt; }
 tt_screen_colours() { tmux -S "$TT_SOCKET" capture-pane -p -e -t tt; }
 tt_row() { tt_screen | sed -n "${1}p"; }
 tt_screen_has() { tt_screen | grep -qF -- "$1"; }
+tt_row_has() { tt_row "$1" | grep -qF -- "$2"; }
 tt_keys() { tmux -S "$TT_SOCKET" send-keys -t tt "$@"; }
 tt_lines() { [[ -f $1 ]] && wc -l <"$1" || echo 0; }
 tt_has_lines() { (($(tt_lines "$1") >= $2)); }
