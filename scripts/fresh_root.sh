@@ -37,6 +37,7 @@ make_root() {
   # The archive of this machine's apt, with its release names (and their -updates and
   # -security) changed to the suite's.
   local host_suite sources part
+  # shellcheck source=/dev/null  # the machine's own release file
   host_suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   sources=$(mktemp --suffix=".${host_sources##*.}")
   sed "s/\b$host_suite\b/$suite/g" "$host_sources" >"$sources"
@@ -55,6 +56,7 @@ make_root() {
 root=$(mktemp -d "/var/tmp/zentab-root-$suite.XXXXXX")
 # Unmounts whatever is mounted below the root (the tests mount small disks of their own),
 # deepest first, then removes the copy without ever leaving its file system.
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   trap '' INT TERM HUP  # a hang-up while it removes the copy must not leave half of it
   awk -v prefix="$root/" 'index($2, prefix) == 1 { print $2 }' /proc/self/mounts | sort -r |

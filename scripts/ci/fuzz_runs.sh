@@ -26,4 +26,5 @@ run_one() {
 }
 export -f run_one
 export out seconds
-ls "$build"/fuzz/*_fuzz | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {}
+# shellcheck disable=SC2016  # $1 is the inner shell's, the target's path
+printf '%s\n' "$build"/fuzz/*_fuzz | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1"' _ {}

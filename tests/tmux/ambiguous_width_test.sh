@@ -115,7 +115,7 @@ if command -v screen >/dev/null; then
       fail "screen, cjkwidth $cjk, TERM=$term, after the help box: row 4 is '$(screen_row 4)'"
     screen -S "$session" -X quit >/dev/null 2>&1
     tt_cleanup
-    TT_SOCKET= TT_DIR=
+    TT_SOCKET='' TT_DIR=''
   done
   # --check-terminal in screen says what it found.
   tt_start "sleep 600"
@@ -128,7 +128,7 @@ if command -v screen >/dev/null; then
   grep -q "the terminal draws them 2 columns wide" "$TT_DIR/check" ||
     fail "--check-terminal in screen with cjkwidth on: $(cat "$TT_DIR/check")"
   tt_cleanup
-  TT_SOCKET= TT_DIR=
+  TT_SOCKET='' TT_DIR=''
 else
   echo "screen is not installed: its part is SKIPPED"
 fi
