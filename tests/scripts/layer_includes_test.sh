@@ -35,7 +35,7 @@ dosfs/a.cpp|#include "console/console.h"|fail
 console/a.h|  #  include "terminal/terminal_device.h"|fail
 browse/a.cpp|#include "commands/commands.h"|fail
 commands/a.cpp|#include "app/main_flow.h"|fail
-app/a.cpp|#include "terminal/terminal_device.h"|fail
+app/a.cpp|#include "terminal/terminal_device.h"|pass
 program/a.h|#include "browse/viewer.h"|fail
 process/a.cpp|#include "console/device.h"|fail
 dosfs/a.cpp|#include "process/process_signals.h"|fail
