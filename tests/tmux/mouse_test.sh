@@ -59,7 +59,7 @@ tt_wait 5 "the key after the report" test -s "$out"
 [[ $(cat "$out") == 120 ]] || fail "ZENTAB_MOUSE=0 gave: $(tr '\n' '|' <"$out")"
 tt_keys q
 tt_cleanup
-TT_SOCKET= TT_DIR=
+TT_SOCKET='' TT_DIR=''
 
 # --- The program on the demo.
 tt_start_on_demo "$zentab" "$3"
