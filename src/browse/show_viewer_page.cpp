@@ -74,6 +74,19 @@ void reloadChangedFile(Program& program) {
   state.page = std::min(state.page, state.lastViewPage);
 }
 
+// The next key's or mouse event's action; a mouse event without one is passed over.
+ViewerAction nextAction(Program& program) {
+  for (;;) {
+    const InputEvent input = waitForKeyOrMouse(program.console);
+    if (!input.mouse) {
+      program.lastKey = input.key;
+      return viewerActionOf(input.key);
+    }
+    const ViewerAction action = viewerActionOfMouse(*input.mouse);
+    if (action != ViewerAction::None) return action;
+  }
+}
+
 }  // namespace
 
 Step showViewerPage(Program& program) {
@@ -91,15 +104,7 @@ Step showViewerPage(Program& program) {
   // brings the notice back.
   std::optional<std::array<Cell, ScreenModel::kColumns>> rowAfterNotice;
   for (;;) {
-    const InputEvent input = waitForKeyOrMouse(console);
-    ViewerAction action = ViewerAction::None;
-    if (input.mouse) {
-      action = viewerActionOfMouse(*input.mouse);
-      if (action == ViewerAction::None) continue;
-    } else {
-      program.lastKey = input.key;
-      action = viewerActionOf(input.key);
-    }
+    const ViewerAction action = nextAction(program);
     if (rowAfterNotice) {
       console.restoreRow(25, *rowAfterNotice);
       rowAfterNotice.reset();
