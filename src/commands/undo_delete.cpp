@@ -241,7 +241,7 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
     pending.replyChanged(ReplyChange::renamed(name, *free));
     pending.replyChanged(ReplyChange::broughtBack(*free));
   }
-  Outcome outcome{*free,
+  Outcome outcome{free,
                   {sjis("削除の後でファイルが変わっていたので、番号は元に戻していません。"),
                    shown + sjis(" は ") + trimDosPart(*free) + sjis(" として戻しました。")}};
   append(outcome.notice, edit.notice);

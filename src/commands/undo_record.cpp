@@ -109,9 +109,66 @@ std::string formatUndoRecord(const UndoRecord& record) {
   return text;
 }
 
+namespace {
+
+// The lines a record must hold, as they are read.
+struct RecordLinesSeen {
+  bool directory = false;
+  bool reply = false;
+  bool trash = false;
+};
+
+bool readRename(const std::vector<std::string_view>& fields, UndoRecord& record) {
+  UndoRename rename;
+  auto from = fields.size() > 3 ? percentDecoded(fields[1]) : std::nullopt;
+  auto to = fields.size() > 3 ? percentDecoded(fields[2]) : std::nullopt;
+  auto fromHost = fields.size() > 3 ? percentDecoded(fields[3]) : std::nullopt;
+  if (!from || !to || !fromHost || !readIdentity(fields, 4, rename.identity)) return false;
+  rename.from = *from;
+  rename.to = *to;
+  rename.fromHost = *fromHost;
+  record.renames.push_back(rename);
+  return true;
+}
+
+// Takes one line after the header; false for a line that is not a record's.
+bool readRecordLine(const std::vector<std::string_view>& fields, UndoRecord& record,
+                    RecordLinesSeen& seen) {
+  if (fields.empty()) return false;
+  if (fields[0] == "directory" && fields.size() == 2) {
+    auto path = percentDecoded(fields[1]);
+    if (!path) return false;
+    record.directory = *path;
+    seen.directory = true;
+    return true;
+  }
+  if (fields[0] == "reply") {
+    auto name = fields.size() > 1 ? percentDecoded(fields[1]) : std::nullopt;
+    if (!name || !readIdentity(fields, 2, record.identity)) return false;
+    record.replyName = *name;
+    seen.reply = true;
+    return true;
+  }
+  if (fields[0] == "trash") {
+    seen.trash = readEntry(fields, record.trash);
+    return seen.trash;
+  }
+  if (fields[0] == "rename") return readRename(fields, record);
+  if (fields[0] == "edit") {
+    TrashEntry edit;
+    if (!readEntry(fields, edit)) return false;
+    record.editFiles.push_back(edit);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<UndoRecord> parseUndoRecord(std::string_view text) {
   UndoRecord record;
-  bool header = false, directory = false, reply = false, trash = false;
+  bool header = false;
+  RecordLinesSeen seen;
   while (!text.empty()) {
     size_t end = text.find('\n');
     if (end == std::string_view::npos) return std::nullopt;  // cut short
@@ -122,42 +179,9 @@ std::optional<UndoRecord> parseUndoRecord(std::string_view text) {
       header = true;
       continue;
     }
-    auto fields = words(line);
-    if (fields.empty()) return std::nullopt;
-    if (fields[0] == "directory" && fields.size() == 2) {
-      auto path = percentDecoded(fields[1]);
-      if (!path) return std::nullopt;
-      record.directory = *path;
-      directory = true;
-    } else if (fields[0] == "reply") {
-      auto name = fields.size() > 1 ? percentDecoded(fields[1]) : std::nullopt;
-      if (!name || !readIdentity(fields, 2, record.identity)) return std::nullopt;
-      record.replyName = *name;
-      reply = true;
-    } else if (fields[0] == "trash") {
-      if (!readEntry(fields, record.trash)) return std::nullopt;
-      trash = true;
-    } else if (fields[0] == "rename") {
-      UndoRename rename;
-      auto from = fields.size() > 3 ? percentDecoded(fields[1]) : std::nullopt;
-      auto to = fields.size() > 3 ? percentDecoded(fields[2]) : std::nullopt;
-      auto fromHost = fields.size() > 3 ? percentDecoded(fields[3]) : std::nullopt;
-      if (!from || !to || !fromHost || !readIdentity(fields, 4, rename.identity)) {
-        return std::nullopt;
-      }
-      rename.from = *from;
-      rename.to = *to;
-      rename.fromHost = *fromHost;
-      record.renames.push_back(rename);
-    } else if (fields[0] == "edit") {
-      TrashEntry edit;
-      if (!readEntry(fields, edit)) return std::nullopt;
-      record.editFiles.push_back(edit);
-    } else {
-      return std::nullopt;
-    }
+    if (!readRecordLine(words(line), record, seen)) return std::nullopt;
   }
-  if (!header || !directory || !reply || !trash) return std::nullopt;
+  if (!header || !seen.directory || !seen.reply || !seen.trash) return std::nullopt;
   return record;
 }
 
@@ -170,7 +194,8 @@ fs::path UndoStore::add(const UndoRecord& record) const {
   auto files = recordFiles(directory_);
   long next = files.empty() ? 1 : files.rbegin()->first + 1;
   char name[32];
-  std::snprintf(name, sizeof name, "%s%08ld", kPrefix.data(), next);
+  std::snprintf(name, sizeof name, "%.*s%08ld", static_cast<int>(kPrefix.size()), kPrefix.data(),
+                next);
   fs::path file = directory_ / name;
   writeRecord(file, record);
   // The oldest go once there are more than are kept.

@@ -30,6 +30,22 @@ std::optional<bool> answerAt(const Bytes& shown, int column) {
   return std::nullopt;
 }
 
+// The answer of a click on the question, if it gives one.
+std::optional<bool> answerOfClick(const MouseEvent& mouse, const Bytes& shown) {
+  if (mouse.kind != MouseEvent::Kind::Press || mouse.button != 0 || mouse.row != kRow) {
+    return std::nullopt;
+  }
+  return answerAt(shown, mouse.column);
+}
+
+bool isYesKey(const Bytes& key) {
+  return key == "Y" || key == "y" || key == keys::kKanaY;
+}
+
+bool isNoKey(const Bytes& key) {
+  return key == "N" || key == "n" || key == keys::kKanaN || key == keys::kEscape;
+}
+
 }  // namespace
 
 void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey, YesNoStart start) {
@@ -42,9 +58,7 @@ void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey, YesNoStart 
     console.print(leftText(prompt.shownText + Bytes(width, ' '), static_cast<int>(width)));
     InputEvent input = waitForKeyOrMouse(console);
     if (input.mouse) {
-      const MouseEvent& mouse = *input.mouse;
-      if (mouse.kind != MouseEvent::Kind::Press || mouse.button != 0 || mouse.row != kRow) continue;
-      std::optional<bool> yes = answerAt(prompt.shownText, mouse.column);
+      std::optional<bool> yes = answerOfClick(*input.mouse, prompt.shownText);
       if (!yes) continue;
       prompt.answer = *yes ? "Yes" : "No";
       return;
@@ -53,11 +67,10 @@ void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey, YesNoStart 
     if (lastKey == keys::kLeft || lastKey == keys::kRight) {
       prompt.shownText =
           prompt.shownText == prompt.promptYesText ? prompt.promptNoText : prompt.promptYesText;
-    } else if (lastKey == "Y" || lastKey == "y" || lastKey == keys::kKanaY) {
+    } else if (isYesKey(lastKey)) {
       prompt.answer = "Yes";
       return;
-    } else if (lastKey == "N" || lastKey == "n" || lastKey == keys::kKanaN ||
-               lastKey == keys::kEscape) {
+    } else if (isNoKey(lastKey)) {
       prompt.answer = "No";
       return;
     } else if (lastKey == keys::kReturn) {

@@ -60,33 +60,10 @@ const char* iconvName(EditEncoding encoding) {
   return encoding == EditEncoding::EucJpMs ? "EUC-JP-MS" : "UTF-8";
 }
 
-// Pairs the lines of a[a0, a0+n) and b[b0, b0+m) along a shortest edit (Myers' greedy
-// algorithm), writing match[b] = a for each kept line. False when the edit is longer than the
-// cap; nothing is written then.
-template <class Same>
-bool matchShortestEdit(std::size_t a0, int n, std::size_t b0, int m, const Same& same,
-                       std::vector<std::size_t>& match) {
-  const int maxD = std::min(n + m, kMaxEditDistance);
-  const int offset = maxD + 1;
-  std::vector<int> v(static_cast<std::size_t>(2 * maxD + 3), 0);
-  auto at = [&](int k) -> int& { return v[static_cast<std::size_t>(offset + k)]; };
-  // trace[d] holds the furthest x on diagonals -d..d after step d.
-  std::vector<std::vector<int>> trace;
-  int length = -1;
-  for (int d = 0; d <= maxD && length < 0; ++d) {
-    for (int k = -d; k <= d; k += 2) {
-      int x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
-      int y = x - k;
-      while (x < n && y < m && same(a0 + x, b0 + y)) ++x, ++y;
-      at(k) = x;
-      if (x >= n && y >= m) {
-        length = d;
-        break;
-      }
-    }
-    trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
-  }
-  if (length < 0) return false;
+// Walks a shortest edit found by matchShortestEdit back from its end, writing match[b] = a
+// for each kept line. trace[d] holds the furthest x on diagonals -d..d after step d.
+void pairAlongEdit(const std::vector<std::vector<int>>& trace, int length, std::size_t a0, int n,
+                   std::size_t b0, int m, std::vector<std::size_t>& match) {
   int x = n;
   int y = m;
   for (int d = length; d > 0; --d) {
@@ -107,6 +84,36 @@ bool matchShortestEdit(std::size_t a0, int n, std::size_t b0, int m, const Same&
     --x, --y;
     match[b0 + y] = a0 + x;
   }
+}
+
+// Pairs the lines of a[a0, a0+n) and b[b0, b0+m) along a shortest edit (Myers' greedy
+// algorithm), writing match[b] = a for each kept line. False when the edit is longer than the
+// cap; nothing is written then.
+template <class Same>
+bool matchShortestEdit(std::size_t a0, int n, std::size_t b0, int m, const Same& same,
+                       std::vector<std::size_t>& match) {
+  const int maxD = std::min(n + m, kMaxEditDistance);
+  const int offset = maxD + 1;
+  std::vector<int> v(2 * static_cast<std::size_t>(maxD) + 3, 0);
+  auto at = [&](int k) -> int& { return v[static_cast<std::size_t>(offset + k)]; };
+  // trace[d] holds the furthest x on diagonals -d..d after step d.
+  std::vector<std::vector<int>> trace;
+  int length = -1;
+  for (int d = 0; d <= maxD && length < 0; ++d) {
+    for (int k = -d; k <= d; k += 2) {
+      int x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
+      int y = x - k;
+      while (x < n && y < m && same(a0 + x, b0 + y)) ++x, ++y;
+      at(k) = x;
+      if (x >= n && y >= m) {
+        length = d;
+        break;
+      }
+    }
+    trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
+  }
+  if (length < 0) return false;
+  pairAlongEdit(trace, length, a0, n, b0, m, match);
   return true;
 }
 
