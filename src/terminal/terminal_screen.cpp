@@ -512,7 +512,7 @@ void TerminalScreen::deliver(const std::vector<DecodedInput>& decoded) {
         break;
       case DecodedInput::Kind::Mouse:
         if (std::optional<MouseEvent> mouse = mouseEvent(input); mouse && !noticeShown_) {
-          input_.push_back(InputEvent{{}, *mouse});
+          input_.push_back(InputEvent{{}, mouse});
         }
         break;
       case DecodedInput::Kind::CursorReport:

@@ -95,7 +95,10 @@ bool matchShortestEdit(std::size_t a0, int n, std::size_t b0, int m, const Same&
   const int maxD = std::min(n + m, kMaxEditDistance);
   const int offset = maxD + 1;
   std::vector<int> v(2 * static_cast<std::size_t>(maxD) + 3, 0);
-  auto at = [&](int k) -> int& { return v[static_cast<std::size_t>(offset + k)]; };
+  auto at = [&](int k) -> int& {
+    const int index = offset + k;
+    return v[static_cast<std::size_t>(index)];
+  };
   // trace[d] holds the furthest x on diagonals -d..d after step d.
   std::vector<std::vector<int>> trace;
   int length = -1;
