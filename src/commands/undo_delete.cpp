@@ -151,37 +151,42 @@ struct Outcome {
   bool keepRecord = false;
 };
 
+// The reply is not in the trash: where it is, if anywhere.
+Outcome takeBackFromOutsideTheTrash(Program& program, const UndoRecord& record) {
+  const Bytes& name = record.replyName;
+  const Bytes shown = trimDosPart(name);
+  if (identityOf(record.trash.original) == record.identity) {
+    // The delete never moved it (it was stopped first), or an earlier U brought it back.
+    EditBack edit = restoreEditFiles(record);
+    cancelReservation(record.trash);
+    Outcome outcome{name, {shown + sjis(" は元の場所にあります。")}};
+    append(outcome.notice, edit.notice);
+    return outcome;
+  }
+  if (auto elsewhere = nameHolding(record.directory, record.identity)) {
+    // An undo came this far before: the reply is back under a new number; the rest follows.
+    EditBack edit = restoreEditFiles(record);
+    cancelReservation(record.trash);
+    if (edit.restored) {
+      const PendingEdits pending(program);
+      pending.replyChanged(ReplyChange::renamed(name, *elsewhere));
+      pending.replyChanged(ReplyChange::broughtBack(*elsewhere));
+    }
+    Outcome outcome{elsewhere, {shown + sjis(" は ") + *elsewhere + sjis(" として戻っています。")}};
+    append(outcome.notice, edit.notice);
+    return outcome;
+  }
+  return {std::nullopt,
+          {shown + sjis(" はもうゴミ箱にないので、元に戻せません。"),
+           sjis("（ゴミ箱が空にされたか、ほかの道具で戻されました）")}};
+}
+
 Outcome takeBack(Program& program, const UndoRecord& record) {
   const Bytes& name = record.replyName;
   const Bytes shown = trimDosPart(name);
   ReplyFiles files(program);
-  const bool inTrash = identityOf(record.trash.file) == record.identity;
-  if (!inTrash) {
-    if (identityOf(record.trash.original) == record.identity) {
-      // The delete never moved it (it was stopped first), or an earlier U brought it back.
-      EditBack edit = restoreEditFiles(record);
-      cancelReservation(record.trash);
-      Outcome outcome{name, {shown + sjis(" は元の場所にあります。")}};
-      append(outcome.notice, edit.notice);
-      return outcome;
-    }
-    if (auto elsewhere = nameHolding(record.directory, record.identity)) {
-      // An undo came this far before: the reply is back under a new number; the rest follows.
-      EditBack edit = restoreEditFiles(record);
-      cancelReservation(record.trash);
-      if (edit.restored) {
-        const PendingEdits pending(program);
-        pending.replyChanged(ReplyChange::renamed(name, *elsewhere));
-        pending.replyChanged(ReplyChange::broughtBack(*elsewhere));
-      }
-      Outcome outcome{*elsewhere,
-                      {shown + sjis(" は ") + *elsewhere + sjis(" として戻っています。")}};
-      append(outcome.notice, edit.notice);
-      return outcome;
-    }
-    return {std::nullopt,
-            {shown + sjis(" はもうゴミ箱にないので、元に戻せません。"),
-             sjis("（ゴミ箱が空にされたか、ほかの道具で戻されました）")}};
+  if (identityOf(record.trash.file) != record.identity) {
+    return takeBackFromOutsideTheTrash(program, record);
   }
 
   if (auto plan = exactPlan(files, record)) {
