@@ -30,7 +30,7 @@ void readProgramConfiguration(Program& program) {
   const Bytes tmp = program.settings.tmpDir;
   const TmpPlace place = enterTmpPlace(program.fs, tmp);
   program.settings.tmpDir = workingPrefix(place, tmp);
-  if (place.shared) bringOwnEditsAlong(*place.directory, place.privateDirectory);
+  if (place.shared && place.directory) bringOwnEditsAlong(*place.directory, place.privateDirectory);
   const Settings& settings = program.settings;
   program.shell.setDataDirectories({settings.upDir, tmp, settings.tmpDir, settings.padDir});
 }
