@@ -67,7 +67,7 @@ grep -qF "lines end in LF alone; ZENTAB reads only CR LF as a line end: convert 
 
 # --list and --pad need no terminal either: the demo's working files keep --pad from writing
 # until --rewrite makes them ready.
-demo_env=(env TMP='T:\' ZENTAB_DRIVE_T="$scratch/demo/TMP")
+demo_env=(env "TMP=T:\\" ZENTAB_DRIVE_T="$scratch/demo/TMP")
 run 0 "${demo_env[@]}" "$zentab" -C "$scratch/demo" --list
 [[ $(wc -l <"$out") == 25 ]] || fail "--list: $(cat "$out")"
 grep -q '^ABC00004.TXT ' "$out" || fail "--list lacks ABC00004.TXT: $(cat "$out")"
