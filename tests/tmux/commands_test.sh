@@ -65,7 +65,7 @@ tt_wait 10 "the PAD question" tt_screen_has "アップ用ＰＡＤに書き換�
 tt_keys Enter
 tt_wait 10 "the quit question after the PAD" tt_screen_has "終わりにしますか？ ([y]/n)"
 # The summary stays in view above the question: the PAD, and the total of its records.
-{ row_has 5 "アップ用ＰＡＤ" && row_has 5 "を書きました"; } || fail "row 5: $(tt_row 5)"
+{ tt_row_has 5 "アップ用ＰＡＤ" && tt_row_has 5 "を書きました"; } || fail "row 5: $(tt_row 5)"
 tt_screen | sed -n 6,23p | grep -F "合計" | grep -qF " 24 件" || fail "no total of 24 records"
 [[ -f $demo/UPLOAD.PAD ]] || fail "no UPLOAD.PAD"
 [[ $(grep -c $'^\\*WR\r$' "$demo/UPLOAD.PAD") == 24 ]] || fail "not 24 records in UPLOAD.PAD"
