@@ -102,7 +102,7 @@ int run() {
   program.settings.tmpDir = "B:\\TMP\\";
   program.boards.blocks[0].boardName = "NEWS";
   program.boards.blocks[0].items[0] = {"ABC", "5"};
-  if (!buildFileList(program) || program.fileCount != kReplies) {
+  if (!buildFileList(program) || program.files.size() != kReplies) {
     std::fprintf(stderr, "the replies are not listed\n");
     return 1;
   }

@@ -65,8 +65,8 @@ void SearchHundredRepliesAgainstGrep(benchmark::State& state) {
   ReplyDir dir;
   ProgramOnDrive rig(dir.path());
   Program& program = rig.program;
-  for (int i = 0; i < kReplies; ++i) program.files[static_cast<std::size_t>(i)] = replyName(i);
-  program.fileCount = kReplies;
+  program.files.clear();
+  for (int i = 0; i < kReplies; ++i) program.files.add(ListEntry(replyName(i)));
   program.search.text = kNeedle;
 
   std::string grep = "LC_ALL=C grep -c '" + std::string(kNeedle) + "'";

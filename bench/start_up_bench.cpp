@@ -67,7 +67,7 @@ double startUpOnce(const fs::path& root) {
   CommandShell shell(console, fileSystem, environment);
   Program program(console, fileSystem, shell, environment);
   console.takeConsole();
-  if (startUp(program) != Step::EnterListScreen || program.fileCount != kReplies) {
+  if (startUp(program) != Step::EnterListScreen || program.files.size() != kReplies) {
     throw std::runtime_error("the replies are not listed");
   }
   enterListScreen(program);

@@ -38,8 +38,8 @@ void openBigFile(benchmark::State& state, const std::string& piece) {
   BigFileDir dir(piece);
   ProgramOnDrive rig(dir.path());
   Program& program = rig.program;
-  program.files[0] = "BIG     .TXT     67108864 95-03-21  12:34";
-  program.fileCount = 1;
+  program.files.clear();
+  program.files.add(ListEntry("BIG     .TXT     67108864 95-03-21  12:34"));
 
   for (auto _ : state) {
     rig.device.addKey("x");  // a key without an action: the page is shown, then the wait ends

@@ -166,23 +166,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rig.device.addKey("\r");
   bool any = zentab::buildFileList(rig.program);
   const zentab::Program& program = rig.program;
-  require(any == (program.fileCount > 0), "the list build says whether it found files");
-  require(program.fileCount <= 100, "at most a hundred entries");
-  for (int i = 0; i < zentab::kFileSlots; ++i) {
-    const Bytes& entry = program.files[static_cast<size_t>(i)];
-    if (i >= program.fileCount) {
-      require(entry.empty(), "the slots behind the list are empty");
-      continue;
-    }
+  require(any == !program.files.empty(), "the list build says whether it found files");
+  require(program.files.size() <= 100, "at most a hundred entries");
+  require(program.files.at(program.files.size()).empty(), "nothing stands behind the list");
+  for (int i = 0; i < program.files.size(); ++i) {
+    const Bytes& entry = program.files.at(i).line();
     require(entry.size() > 12 && entry[8] == '.', "an entry has its period at byte 9");
     const Bytes& upExt = program.settings.upExt;
     require(entry.compare(9, upExt.size(), upExt) == 0 || entry.compare(9, 3, "UP ") == 0,
             "an entry is a response file", entry);
-    Bytes name = zentab::entryFileName(entry);
+    Bytes name = program.files.at(i).fileName();
     require(visible.count(name) == 1, "every entry is a file of the directory");
     require(rig.fs.exists("A:\\UP\\" + name), "every entry opens its file");
     if (i > 0) {
-      require(unsignedLess(program.files[static_cast<size_t>(i - 1)], entry),
+      require(unsignedLess(program.files.at(i - 1).line(), entry),
               "entries are in order, each once");
     }
   }

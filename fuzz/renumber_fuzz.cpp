@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "browse/compact_name.h"
 #include "commands/renumber.h"
 #include "fuzz_check.h"
+#include "program/list_entry.h"
 
 namespace {
 
@@ -33,10 +33,9 @@ Bytes field(FuzzedDataProvider& input, size_t most, std::string_view alphabet) {
 }
 
 // A list entry as the list build makes it: name field, period, extension field, the rest.
-Bytes entry(const Bytes& base, const Bytes& extension) {
-  Bytes line = base + Bytes(8 - base.size(), ' ') + "." + extension +
-               Bytes(3 - extension.size(), ' ') + "      1234  2026-12-20  12:00";
-  return line;
+zentab::ListEntry entry(const Bytes& base, const Bytes& extension) {
+  return zentab::ListEntry(base + Bytes(8 - base.size(), ' ') + "." + extension +
+                           Bytes(3 - extension.size(), ' ') + "      1234  2026-12-20  12:00");
 }
 
 bool isDigit(char byte) {
@@ -64,7 +63,7 @@ Bytes baseOf(const Bytes& compact) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   std::set<Bytes> upper;  // the listing shows each name once, in upper case
-  std::vector<Bytes> entries;
+  std::vector<zentab::ListEntry> entries;
   int count = input.ConsumeIntegralInRange(1, 30);
   for (int i = 0; i < count && input.remaining_bytes() > 0; ++i) {
     Bytes base = field(input, 8, "AB01239");
@@ -83,12 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::set<Bytes> names;
   for (size_t i = 0; i < entries.size(); ++i) {
-    Bytes compact = zentab::compactName(entries[i]);
-    require(zentab::compactBase(entries[i]).size() <= 8 && compact.size() <= 12,
+    Bytes compact = entries[i].compactName();
+    require(entries[i].compactBase().size() <= 8 && compact.size() <= 12,
             "a compact name is at most 8 and 4 bytes");
     if (i != deleted) names.insert(compact);
   }
-  Series deletedSeries = seriesOf(zentab::compactBase(entries[deleted]));
+  Series deletedSeries = seriesOf(entries[deleted].compactBase());
   if (deletedSeries.number.empty())
     require(renames.empty(), "a name without digits renames nothing");
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "browse/list_entry.h"
 #include "browse/message_lines.h"
 #include "browse/viewer.h"
 #include "console/keys.h"
+#include "console/screen_layout.h"
 #include "fuzz_check.h"
 #include "program_rig.h"
 
@@ -63,13 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A few replies; the first holds most of the input.
   int files = input.ConsumeIntegralInRange(1, 3);
   std::vector<Bytes> replies;
+  program.files.clear();
   for (int i = 0; i < files; ++i) {
     Bytes name = "REPLY" + std::to_string(i);
-    program.files[static_cast<size_t>(i)] = name + Bytes(8 - name.size(), ' ') + ".TXT      1";
+    program.files.add(zentab::ListEntry(name + Bytes(8 - name.size(), ' ') + ".TXT      1"));
     replies.push_back(i + 1 < files ? input.ConsumeRandomLengthString(300) : Bytes());
   }
-  for (size_t i = files; i < program.files.size(); ++i) program.files[i].clear();
-  program.fileCount = static_cast<std::int16_t>(files);
   std::vector<Bytes> keys;
   int keyCount = input.ConsumeIntegralInRange(0, 40);
   for (int i = 0; i < keyCount; ++i) keys.push_back(kKeys[input.ConsumeIntegralInRange(0, 8)]);

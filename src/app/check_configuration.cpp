@@ -9,11 +9,11 @@
 #include "app/text_shower.h"
 #include "base/failure.h"
 #include "base/sjis.h"
-#include "browse/list_entry.h"
 #include "commands/pad_record.h"
 #include "commands/pad_summary.h"
 #include "config/read_configuration.h"
 #include "dosfs/private_tmp.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace {
@@ -119,11 +119,11 @@ void printReplies(const ReadConfiguration& read, const DosFileSystem& dosFs, con
   PadSummary summary(read.boards);
   int ready = 0;
   int working = 0;
-  for (const Bytes& entry : *replies) {
-    if (isWorkingEntry(entry, read.settings.upExt)) ++working;
-    if (!isReadyEntry(entry)) continue;
+  for (const ListEntry& entry : *replies) {
+    if (entry.isWorking(read.settings.upExt)) ++working;
+    if (!entry.isReady()) continue;
     ++ready;
-    for (const PadAddress& address : padAddressesFor(read.boards, entry.substr(0, 3))) {
+    for (const PadAddress& address : padAddressesFor(read.boards, entry.boardCode())) {
       summary.addRecord(address);
     }
   }

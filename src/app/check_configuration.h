@@ -15,6 +15,7 @@
 #include "config/configuration_trace.h"
 #include "config/settings.h"
 #include "dosfs/dos_file_system.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 
@@ -49,7 +50,8 @@ std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration&
 // The entries the list build would take from UPDIR (DIR's lines of its files in SORT's order,
 // those the list keeps, up to the list's 100), without writing UPFILE.TMP. Nothing when UPDIR
 // cannot be listed.
-std::optional<std::vector<Bytes>> listedReplies(const Settings& settings, const DosFileSystem& fs);
+std::optional<std::vector<ListEntry>> listedReplies(const Settings& settings,
+                                                    const DosFileSystem& fs);
 
 // Prints the whole report and gives the exit status: 0 when nothing is reported, else 1.
 int checkConfiguration(const Environment& environment, const LocaleChoice& locale,

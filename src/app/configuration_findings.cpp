@@ -13,6 +13,7 @@
 #include "commands/pad_record.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/private_tmp.h"
+#include "program/file_list.h"
 #include "shell/builtins.h"
 #include "shell/command_line.h"
 #include "shell/external_program.h"
@@ -317,10 +318,10 @@ void replyCodes(const ReadConfiguration& read, const DosFileSystem& fs, const Sh
   if (read.failure != 0) return;
   const auto replies = listedReplies(read.settings, fs);
   if (!replies) return;
-  for (const Bytes& entry : *replies) {
-    const Bytes code = entry.substr(0, 3);
+  for (const ListEntry& entry : *replies) {
+    const Bytes code = entry.boardCode();
     if (!padAddressesFor(read.boards, code).empty()) continue;
-    findings.warning(0, "the reply " + show(entryFileName(entry)) +
+    findings.warning(0, "the reply " + show(entry.fileName()) +
                             ": no item of the board table has its code " + show(code) +
                             ", so it never goes into the PAD file");
   }
@@ -328,7 +329,8 @@ void replyCodes(const ReadConfiguration& read, const DosFileSystem& fs, const Sh
 
 }  // namespace
 
-std::optional<std::vector<Bytes>> listedReplies(const Settings& settings, const DosFileSystem& fs) {
+std::optional<std::vector<ListEntry>> listedReplies(const Settings& settings,
+                                                    const DosFileSystem& fs) {
   std::vector<DirectoryEntry> entries;
   try {
     entries = fs.listDirectory(settings.upDir.empty() ? Bytes(".") : settings.upDir);
@@ -345,10 +347,13 @@ std::optional<std::vector<Bytes>> listedReplies(const Settings& settings, const 
       return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
     });
   });
-  constexpr size_t kListed = kFileSlots - 1;
-  if (lines.size() > kListed) lines.resize(kListed);
-  for (Bytes& line : lines) line[8] = '.';
-  return lines;
+  if (lines.size() > FileList::kCapacity) lines.resize(FileList::kCapacity);
+  std::vector<ListEntry> listed;
+  for (Bytes& line : lines) {
+    line[8] = '.';
+    listed.emplace_back(std::move(line));
+  }
+  return listed;
 }
 
 std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration& read,

@@ -9,7 +9,6 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/file_list.h"
-#include "browse/list_entry.h"
 #include "browse/reply_file.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
@@ -17,6 +16,7 @@
 #include "console/console.h"
 #include "console/headless_device.h"
 #include "dosfs/dos_file_system.h"
+#include "program/list_entry.h"
 #include "shell/command_shell.h"
 
 namespace zentab {
@@ -58,9 +58,8 @@ bool readList(Program& program, const CommandLineRun& run, const TextShower& sho
 
 std::vector<Bytes> workingFiles(const Program& program) {
   std::vector<Bytes> names;
-  for (const Bytes& entry : program.files) {
-    if (entry.empty()) break;
-    if (isWorkingEntry(entry, program.settings.upExt)) names.push_back(entryFileName(entry));
+  for (const ListEntry& entry : program.files) {
+    if (entry.isWorking(program.settings.upExt)) names.push_back(entry.fileName());
   }
   return names;
 }

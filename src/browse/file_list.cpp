@@ -12,8 +12,8 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
-#include "browse/list_entry.h"
 #include "browse/text_area.h"
+#include "console/screen_layout.h"
 #include "dosfs/file_trust.h"
 #include "dosfs/text_reader.h"
 
@@ -21,8 +21,6 @@ namespace zentab {
 
 namespace {
 
-// One slot stays empty behind the last entry, so the list keeps at most this many.
-constexpr int kMaxEntries = kFileSlots - 1;
 constexpr int kExtensionColumn = 10;
 
 // A file as the host knows it. The interpreter's ">" writes a new file and renames it over
@@ -108,27 +106,23 @@ bool buildFileList(Program& program) {
   }
 
   requireOwnListing(program.fs, listing);
-  int count = 0;
   program.pastTheList.clear();
   {
     // Read to the end: what the list cannot hold is kept apart, so that it can be named.
     TextReader reader(program.fs, listing);
+    program.files.clear();
     while (!reader.atEnd()) {
       Bytes line = reader.readLine();
       if (!isResponseLine(line, settings.upExt)) continue;
       line[kExtensionColumn - 2] = '.';
-      if (count < kMaxEntries) {
-        program.files[static_cast<size_t>(count++)] = std::move(line);
+      if (!program.files.full()) {
+        program.files.add(ListEntry(std::move(line)));
       } else {
-        program.pastTheList.push_back(std::move(line));
+        program.pastTheList.emplace_back(std::move(line));
       }
     }
   }
-  // Entries of an earlier, longer list must not show behind the new last one.
-  for (int slot = count; slot < kFileSlots; ++slot)
-    program.files[static_cast<size_t>(slot)].clear();
-
-  program.fileCount = static_cast<std::int16_t>(count);
+  const int count = program.files.size();
   program.state.lastListPage = static_cast<std::int16_t>((count - 1) / kEntriesPerPage);
   program.state.lastListRow = static_cast<std::int16_t>((count - 1) % kEntriesPerPage);
 

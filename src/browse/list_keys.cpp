@@ -1,7 +1,7 @@
 #include "browse/list_keys.h"
 
-#include "browse/list_entry.h"
 #include "console/keys.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -10,7 +10,7 @@ namespace {
 constexpr int kLastRow = kEntriesPerPage - 1;
 
 bool slotEmpty(const BrowseState& state, const FileList& files) {
-  return entryAt(files, state.page * kEntriesPerPage + state.row).empty();
+  return !files.holds(state.page * kEntriesPerPage + state.row);
 }
 
 }  // namespace

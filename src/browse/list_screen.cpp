@@ -7,11 +7,11 @@
 #include "base/sjis.h"
 
 #include "browse/key_help_box.h"
-#include "browse/list_entry.h"
 #include "browse/list_keys.h"
 #include "browse/mouse_actions.h"
 #include "browse/text_area.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -26,10 +26,10 @@ void drawPage(Program& program) {
   Console& console = program.console;
   console.setColor(kListColour);
   for (int i = 0; i < kEntriesPerPage; ++i) {
-    Bytes entry = entryAt(program.files, program.state.page * kEntriesPerPage + i);
-    if (entry.empty()) break;
+    const int index = program.state.page * kEntriesPerPage + i;
+    if (!program.files.holds(index)) break;
     console.locate(kFirstRow + i, 1);
-    console.printLine(entry);
+    console.printLine(program.files.at(index).line());
   }
   // The list holds the first 100 replies: the others must not pass unseen.
   if (!program.pastTheList.empty()) {
@@ -44,7 +44,7 @@ void drawRow(Program& program, int colour, int page, int row) {
   Console& console = program.console;
   console.setColor(colour);
   console.locate(kFirstRow + row, 1);
-  console.printLine(entryAt(program.files, page * kEntriesPerPage + row));
+  console.printLine(program.files.at(page * kEntriesPerPage + row).line());
 }
 
 }  // namespace

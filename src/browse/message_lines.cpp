@@ -16,7 +16,7 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
-#include "browse/list_entry.h"
+#include "console/screen_layout.h"
 #include "console/scroll_skip.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/line_scanner.h"

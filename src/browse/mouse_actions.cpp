@@ -1,6 +1,6 @@
 #include "browse/mouse_actions.h"
 
-#include "browse/list_entry.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -22,7 +22,7 @@ ListPointing listActionOfMouse(const BrowseState& state, const FileList& files,
   }
   const int row = mouse.row - kFirstListRow;
   if (mouse.button != 0 || row < 0 || row >= kEntriesPerPage ||
-      entryAt(files, state.page * kEntriesPerPage + row).empty()) {
+      !files.holds(state.page * kEntriesPerPage + row)) {
     return {};
   }
   if (row == state.row) return {ListAction::Open};

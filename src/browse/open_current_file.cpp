@@ -1,8 +1,8 @@
 // Opening a file reads it whole; turning pages afterwards only shows other parts of the store.
-#include "browse/list_entry.h"
 #include "browse/message_lines.h"
 #include "browse/reply_file.h"
 #include "browse/viewer.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "browse/list_entry.h"
 #include "browse/viewer.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -14,7 +14,7 @@ ReplyFile::ReplyFile(const Program& program, Bytes name)
       dosPath_(directory_ + "\\" + name_) {}
 
 ReplyFile ReplyFile::listedAt(const Program& program, int index) {
-  return ReplyFile(program, entryFileName(entryAt(program.files, index)));
+  return ReplyFile(program, program.files.at(index).fileName());
 }
 
 std::optional<std::filesystem::path> ReplyFile::host() const {

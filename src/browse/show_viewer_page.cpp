@@ -6,7 +6,6 @@
 
 #include "base/sjis.h"
 #include "browse/key_help_box.h"
-#include "browse/list_entry.h"
 #include "browse/message_lines.h"
 #include "browse/mouse_actions.h"
 #include "browse/text_area.h"
@@ -14,6 +13,7 @@
 #include "browse/viewer_keys.h"
 #include "browse/viewer_search.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 #include "console/screen_model.h"
 
 namespace zentab {

@@ -1,6 +1,6 @@
 #include "browse/text_area.h"
 
-#include "browse/list_entry.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -12,8 +12,8 @@ void clearRows(Console& console, int top, int bottom) {
 
 StatusView statusViewOf(const Program& program) {
   const BrowseState& state = program.state;
-  return StatusView{state.lastViewPage, state.page, state.current, program.fileCount,
-                    entryAt(program.files, state.current)};
+  return StatusView{state.lastViewPage, state.page, state.current, program.files.size(),
+                    program.files.at(state.current).line()};
 }
 
 }  // namespace zentab

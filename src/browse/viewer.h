@@ -12,7 +12,4 @@ Step openCurrentFile(Program& program);
 void loadCurrentFile(Program& program);
 Step showViewerPage(Program& program);
 
-// The host-independent name of the entry's file: the first 12 bytes less the padding blanks.
-Bytes entryFileName(const Bytes& entry);
-
 }  // namespace zentab

@@ -1,7 +1,7 @@
 #include "browse/viewer_keys.h"
 
-#include "browse/list_entry.h"
 #include "console/keys.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -18,7 +18,7 @@ Step previousFile(BrowseState& state) {
 }
 
 Step nextFile(BrowseState& state, const FileList& files) {
-  state.current = static_cast<std::int16_t>(nextFileIndex(files, state.current));
+  state.current = static_cast<std::int16_t>(files.nextIndex(state.current));
   return Step::OpenCurrentFile;
 }
 
@@ -72,7 +72,7 @@ Step applyViewerAction(BrowseState& state, const FileList& files, ViewerAction a
       return Step::ShowViewerPage;
     case ViewerAction::NextPageOrList:
       if (state.page + 1 > state.lastViewPage) {
-        state.current = static_cast<std::int16_t>(nextFileIndex(files, state.current));
+        state.current = static_cast<std::int16_t>(files.nextIndex(state.current));
         state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
         state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
         return Step::EnterListScreen;

@@ -10,13 +10,13 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
-#include "browse/list_entry.h"
 #include "browse/message_lines.h"
 #include "browse/reply_file.h"
 #include "browse/search_prompt.h"
 #include "browse/text_finder.h"
 #include "browse/text_search.h"
 #include "browse/viewer.h"
+#include "console/screen_layout.h"
 #include "console/screen_model.h"
 #include "dosfs/foreign_link.h"
 
@@ -81,12 +81,6 @@ std::optional<std::size_t> firstMatch(const MessageLines& lines, std::size_t fro
     if (kept && matcher.foundIn(*kept)) return line;
   }
   return std::nullopt;
-}
-
-int listedCount(const FileList& files) {
-  int count = 0;
-  while (!entryAt(files, count).empty()) ++count;
-  return count;
 }
 
 void mark(Program& program, int file, std::size_t line) {
@@ -162,7 +156,7 @@ bool findNextMatch(Program& program, std::size_t fromLine) {
     mark(program, first, *line);
     return true;
   }
-  const int count = listedCount(program.files);
+  const int count = program.files.size();
   for (int step = 1; step < count; ++step) {
     const int file = (first + step) % count;
     const Bytes path = ReplyFile::listedAt(program, file).dosPath();

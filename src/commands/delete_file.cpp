@@ -13,7 +13,6 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
-#include "browse/compact_name.h"
 #include "browse/file_list.h"
 #include "browse/reply_file.h"
 #include "commands/commands.h"
@@ -27,6 +26,7 @@
 #include "commands/trash_reply.h"
 #include "dosfs/host_errors.h"
 #include "process/ending_signals_held.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace {
@@ -41,19 +41,18 @@ FileIdentity identityNow(const Program& program, const Bytes& name) {
 
 Step deleteFile(Program& program) {
   BrowseState& state = program.state;
-  const Bytes& entry = program.files[static_cast<size_t>(state.current)];
-  Bytes shownName = leftText(entry, 12);
+  const ListEntry entry = program.files.at(state.current);
+  Bytes shownName = leftText(entry.line(), 12);
   program.prompt.promptYesText = shownName + sjis("を削除しますか？ ([y]/n)");
   program.prompt.promptNoText = shownName + sjis("を削除しますか？ (y/[n])");
   askYesNo(program.console, program.prompt, program.lastKey);
   if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
 
-  const ReplyFile deleted(program, compactName(entry));
+  const ReplyFile deleted(program, entry.compactName());
   ReplyJournal journal;
   journal.steps.push_back({JournalStep::Act::kDelete, deleted.name(), {}, {}});
-  std::span<const Bytes> listed(program.files.data(), static_cast<size_t>(program.fileCount));
   const std::vector<Rename> renames =
-      renumberAfterDelete(listed, static_cast<size_t>(state.current));
+      renumberAfterDelete(program.files.entries(), static_cast<size_t>(state.current));
   for (const Rename& rename : renames) {
     journal.steps.push_back({JournalStep::Act::kRename, rename.oldName, rename.newName, {}});
   }
@@ -143,11 +142,10 @@ Step deleteFile(Program& program) {
                               sjis(" はゴミ箱にあります（次に起動すると元に戻せます）。"));
     return Step::EndProgram;
   }
-  if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
   // Normally the list is one shorter and only a deleted last file moves the cursor back; files
   // that vanished behind the program's back may have shortened it further.
-  if (state.current >= program.fileCount) {
-    state.current = static_cast<std::int16_t>(program.fileCount - 1);
+  if (state.current >= program.files.size()) {
+    state.current = static_cast<std::int16_t>(program.files.size() - 1);
   }
   state.savedPage = static_cast<std::int16_t>(state.current / 20);
   state.savedRow = static_cast<std::int16_t>(state.current % 20);

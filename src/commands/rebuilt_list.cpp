@@ -8,10 +8,8 @@ namespace zentab {
 Step showRebuiltList(Program& program) {
   if (!buildFileList(program)) return Step::EndProgram;
   BrowseState& state = program.state;
-  // The list build leaves the slots after its last entry as they were.
-  if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
-  if (state.current >= program.fileCount) {
-    state.current = static_cast<std::int16_t>(program.fileCount - 1);
+  if (state.current >= program.files.size()) {
+    state.current = static_cast<std::int16_t>(program.files.size() - 1);
   }
   state.savedPage = static_cast<std::int16_t>(state.current / 20);
   state.savedRow = static_cast<std::int16_t>(state.current % 20);

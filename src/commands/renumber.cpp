@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "browse/compact_name.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace {
@@ -83,26 +83,25 @@ std::optional<Bytes> firstFreeInSeries(const Bytes& name,
   return std::nullopt;
 }
 
-std::vector<Rename> renumberAfterDelete(std::span<const Bytes> entries, size_t deleted) {
+std::vector<Rename> renumberAfterDelete(std::span<const ListEntry> entries, size_t deleted) {
   if (deleted >= entries.size()) return {};
-  const Bytes& deletedEntry = entries[deleted];
-  auto series = splitAtLastNumber(compactBase(deletedEntry));
+  auto series = splitAtLastNumber(entries[deleted].compactBase());
   if (!series) return {};
 
   // Equal widths make the byte order the numeric order.
   for (size_t i = 0; i < entries.size(); ++i) {
     if (i == deleted) continue;
-    auto number = numberInSeries(compactBase(entries[i]), *series);
+    auto number = numberInSeries(entries[i].compactBase(), *series);
     if (number && *number == series->number) return {};
   }
 
   std::vector<Rename> renames;
   for (size_t i = deleted + 1; i < entries.size(); ++i) {
-    auto number = numberInSeries(compactBase(entries[i]), *series);
+    auto number = numberInSeries(entries[i].compactBase(), *series);
     if (!number || *number <= series->number) continue;
-    Bytes extension = midText(entries[i], 9, 4);
-    renames.push_back(
-        {compactName(entries[i]), series->before + decrement(*number) + series->after + extension});
+    Bytes extension = midText(entries[i].line(), 9, 4);
+    renames.push_back({entries[i].compactName(),
+                       series->before + decrement(*number) + series->after + extension});
   }
   return renames;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 
@@ -22,7 +23,7 @@ struct Rename {
 // around a run of the same width and a greater number takes its own number minus one, with
 // its own extension. Nothing is renamed when the name has no digits, or when another listed
 // file (the other extension) still carries the deleted number, since no gap has opened then.
-std::vector<Rename> renumberAfterDelete(std::span<const Bytes> entries, size_t deleted);
+std::vector<Rename> renumberAfterDelete(std::span<const ListEntry> entries, size_t deleted);
 
 // The first name of `name`'s series (a compact name) from its own number upwards, of the same
 // width and extension, that `taken` does not refuse; nullopt when the width runs out. A name

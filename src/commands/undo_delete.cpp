@@ -11,18 +11,18 @@
 
 #include "base/failure.h"
 #include "base/sjis.h"
-#include "browse/compact_name.h"
 #include "browse/file_list.h"
-#include "browse/list_entry.h"
 #include "commands/commands.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/notice.h"
 #include "commands/renumber.h"
 #include "commands/undo_record.h"
+#include "console/screen_layout.h"
 #include "dosfs/dos_name.h"
 #include "dosfs/host_errors.h"
 #include "dosfs/rename_no_replace.h"
 #include "process/ending_signals_held.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace fs = std::filesystem;
@@ -256,7 +256,7 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
 // Back to the screen U was pressed on, as it was; with no reply listed (U offered at the start)
 // there is none, and the program ends.
 Step backToScreen(const Program& program) {
-  if (program.fileCount == 0) return Step::EndProgram;
+  if (program.files.empty()) return Step::EndProgram;
   return program.state.lastViewPage < 0 ? Step::EnterListScreen : Step::ShowViewerPage;
 }
 
@@ -310,20 +310,18 @@ Step undoDelete(Program& program) {
   }
   // The list is made anew before the notice waits, so that it never shows what has gone.
   if (!buildFileList(program)) return Step::EndProgram;
-  if (program.fileCount < kFileSlots) program.files[static_cast<size_t>(program.fileCount)].clear();
   if (!outcome.notice.empty()) showNotice(program, outcome.notice);
   BrowseState& state = program.state;
   if (outcome.restored) {
-    for (int index = 0; index < program.fileCount; ++index) {
-      if (equalIgnoringAsciiCase(
-              trimDosPart(compactName(program.files[static_cast<size_t>(index)])),
-              trimDosPart(*outcome.restored))) {
+    for (int index = 0; index < program.files.size(); ++index) {
+      if (equalIgnoringAsciiCase(trimDosPart(program.files.at(index).compactName()),
+                                 trimDosPart(*outcome.restored))) {
         state.current = static_cast<std::int16_t>(index);
       }
     }
   }
-  if (state.current >= program.fileCount)
-    state.current = static_cast<std::int16_t>(program.fileCount - 1);
+  if (state.current >= program.files.size())
+    state.current = static_cast<std::int16_t>(program.files.size() - 1);
   state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
   state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
   return Step::EnterListScreen;

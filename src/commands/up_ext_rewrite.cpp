@@ -13,7 +13,6 @@
 
 #include "base/sjis.h"
 #include "browse/file_list.h"
-#include "browse/list_entry.h"
 #include "browse/reply_file.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
@@ -23,6 +22,7 @@
 #include "commands/notice.h"
 #include "commands/reply_directory_lock.h"
 #include "commands/reply_journal.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace {
@@ -56,12 +56,11 @@ std::vector<Bytes> keptLines(const Program& program, const std::vector<Bytes>& k
 
 void scanForUpExt(Program& program) {
   program.upExtPending = false;
-  for (const Bytes& entry : program.files) {
-    if (isWorkingEntry(entry, program.settings.upExt)) {
+  for (const ListEntry& entry : program.files) {
+    if (entry.isWorking(program.settings.upExt)) {
       program.upExtPending = true;
       return;
     }
-    if (entry.empty()) return;
   }
 }
 
@@ -69,10 +68,9 @@ std::vector<Bytes> renameWorkingFiles(Program& program, std::vector<Bytes>* note
   // The listed working files, so that their pending edits can follow the ones that were renamed.
   ReplyJournal journal;
   journal.command = ReplyJournal::Command::kRewrite;
-  for (const Bytes& entry : program.files) {
-    if (entry.empty()) break;
-    if (!isWorkingEntry(entry, program.settings.upExt)) continue;
-    const ReplyFile reply = ReplyFile(program, entryFileName(entry));
+  for (const ListEntry& entry : program.files) {
+    if (!entry.isWorking(program.settings.upExt)) continue;
+    const ReplyFile reply = ReplyFile(program, entry.fileName());
     auto host = reply.host();
     auto identity = host ? identityOf(*host) : std::nullopt;
     journal.steps.push_back({JournalStep::Act::kRename, reply.name(),

@@ -24,7 +24,6 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/file_list.h"
-#include "browse/list_entry.h"
 #include "browse/message_lines.h"
 #include "browse/reply_file.h"
 #include "browse/text_area.h"
@@ -34,6 +33,8 @@
 #include "commands/pad_summary.h"
 #include "commands/reply_directory_lock.h"
 #include "commands/upload_pad.h"
+#include "program/list_entry.h"
+#include "console/screen_layout.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
@@ -47,7 +48,7 @@ namespace {
 std::optional<Bytes> listedFileAt(const Program& program, const Bytes& path) {
   auto target = program.fs.findHostPath(path);
   if (!target) return std::nullopt;
-  for (int index = 0; !entryAt(program.files, index).empty(); ++index) {
+  for (int index = 0; index < program.files.size(); ++index) {
     const ReplyFile reply = ReplyFile::listedAt(program, index);
     auto listed = reply.host();
     std::error_code ignored;
@@ -103,11 +104,10 @@ PadOutcome writePad(Program& program, const Bytes& padPath) {
   {
     EndingSignalsHeld held;
     AtomicFileWriter pad(program.fs, padPath);
-    for (std::size_t index = 0; index < program.files.size(); ++index) {
-      const Bytes& entry = program.files[index];
-      if (entry.empty()) break;
-      const ReplyFile reply = ReplyFile::listedAt(program, static_cast<int>(index));
-      const auto addresses = padAddressesFor(program.boards, leftText(entry, 3));
+    for (int index = 0; index < program.files.size(); ++index) {
+      const ListEntry& entry = program.files.at(index);
+      const ReplyFile reply = ReplyFile::listedAt(program, index);
+      const auto addresses = padAddressesFor(program.boards, entry.boardCode());
       if (addresses.empty()) {
         summary.leftOut.push_back({reply.name(), LeftOutReason::NoBoardItem, {}});
         continue;
@@ -133,9 +133,9 @@ PadOutcome writePad(Program& program, const Bytes& padPath) {
     OldPadRelease old(program.fs.findHostPath(padPath));
     pad.commit();
   }
-  for (const Bytes& entry : program.pastTheList) {
-    if (isReadyEntry(entry))
-      summary.leftOut.push_back({entryFileName(entry), LeftOutReason::PastTheList, {}});
+  for (const ListEntry& entry : program.pastTheList) {
+    if (entry.isReady())
+      summary.leftOut.push_back({entry.fileName(), LeftOutReason::PastTheList, {}});
   }
   summary.size = padSize(program, padPath);
   return outcome;

@@ -1,7 +1,6 @@
 // Every program-wide record lives in one Program; steps take it and name their successor.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "dosfs/file_identity.h"
 #include "dosfs/line_scanner.h"
 #include "dosfs/text_reader.h"
+#include "program/file_list.h"
 #include "shell/command_shell.h"
 
 namespace zentab {
@@ -31,9 +31,6 @@ struct BrowseState {
   std::int16_t lastListPage = 0;
   std::int16_t lastListRow = 0;
 };
-
-inline constexpr int kFileSlots = 101;
-using FileList = std::array<Bytes, kFileSlots>;  // the first empty slot ends the list
 
 inline constexpr const char* kEndMarker = "_E_N_D_of_M_S_G_";
 
@@ -91,9 +88,8 @@ struct Program {
   Settings settings;
   BoardTable boards;
   FileList files;
-  std::int16_t fileCount = 0;
   // The response entries the listing held after the list's last slot, in listing order.
-  std::vector<Bytes> pastTheList;
+  std::vector<ListEntry> pastTheList;
   MessageLines messageLines;
   ViewerSearch search;
   BrowseState state;

@@ -25,7 +25,7 @@ Bytes listingLine(const ProgramHarness& harness, const Bytes& start) {
 
 std::vector<Bytes> listedNames(const Program& program) {
   std::vector<Bytes> names;
-  for (int i = 0; i < program.fileCount; ++i) names.push_back(program.files[i].substr(0, 12));
+  for (const ListEntry& entry : program.files) names.push_back(entry.line().substr(0, 12));
   return names;
 }
 
@@ -52,7 +52,6 @@ TEST(FileList, KeepsLinesWhoseFirstOccurrenceBeginsAtByteTen) {
     harness.dir.makeDirectory("UP/REPLY.TXT");  // a sub-directory passes like a file
     EXPECT_EQ(harness.run(), -1);
     EXPECT_EQ(listedNames(harness.program), c.listed);
-    EXPECT_TRUE(harness.program.files[static_cast<size_t>(harness.program.fileCount)].empty());
   }
 }
 
@@ -64,8 +63,8 @@ TEST(FileList, AnEntryIsItsListingLineWithAPeriodAtByteNine) {
   Bytes line = listingLine(harness, "ABC00012 UP ");
   ASSERT_GT(line.size(), 12u);
   line[8] = '.';
-  EXPECT_EQ(harness.program.files[0], line);
-  EXPECT_EQ(harness.program.files[0].substr(0, 12), "ABC00012.UP ");
+  EXPECT_EQ(harness.program.files.at(0).line(), line);
+  EXPECT_EQ(harness.program.files.at(0).line().substr(0, 12), "ABC00012.UP ");
   EXPECT_EQ(harness.shell.history().front(), "DIR A:\\UP|SORT>A:\\TMP\\UPFILE.TMP");
 }
 
@@ -82,28 +81,27 @@ TEST(FileList, LastPageAndRowFollowTheCount) {
     writeSeries(harness, c.files);
     EXPECT_EQ(harness.run(), -1);
     const Program& program = harness.program;
-    EXPECT_EQ(program.fileCount, c.count);
+    EXPECT_EQ(program.files.size(), c.count);
     EXPECT_EQ(program.state.lastListPage, c.lastPage);
     EXPECT_EQ(program.state.lastListRow, c.lastRow);
-    EXPECT_EQ(program.files[static_cast<size_t>(c.count - 1)].substr(0, 12),
-              seriesName(c.count - 1));
-    EXPECT_TRUE(program.files[static_cast<size_t>(c.count)].empty());
+    EXPECT_EQ(program.files.at(c.count - 1).line().substr(0, 12), seriesName(c.count - 1));
+    EXPECT_TRUE(program.files.at(c.count).empty());
   }
 }
 
-TEST(FileList, ARebuildWithFewerFilesEmptiesTheSlotsBehindTheList) {
+TEST(FileList, ARebuildWithFewerFilesKeepsNothingOfTheLongerList) {
   ProgramHarness harness;
   writeConfig(harness);
   writeSeries(harness, 5);
   EXPECT_EQ(harness.run(), -1);
-  ASSERT_EQ(harness.program.fileCount, 5);
+  ASSERT_EQ(harness.program.files.size(), 5);
 
   std::filesystem::remove(harness.dir / "UP/ABC00001.TXT");
   std::filesystem::remove(harness.dir / "UP/ABC00004.TXT");
   ASSERT_TRUE(buildFileList(harness.program));
   EXPECT_EQ(listedNames(harness.program),
             (std::vector<Bytes>{"ABC00002.TXT", "ABC00003.TXT", "ABC00005.TXT"}));
-  for (size_t slot = 3; slot < kFileSlots; ++slot) EXPECT_TRUE(harness.program.files[slot].empty());
+  EXPECT_TRUE(harness.program.files.at(3).empty());
   EXPECT_EQ(harness.program.state.lastListRow, 2);
 }
 
@@ -247,7 +245,7 @@ TEST_F(NoResponseFile, WithTheRewritePendingTheLoadingMessageIsLeftOut) {
   EXPECT_FALSE(buildFileList(harness.program));
   EXPECT_TRUE(rowBlank(harness, 5));
   EXPECT_EQ(harness.text(6), "未アップのレス・ファイルはありません。(^^;");
-  EXPECT_EQ(harness.program.fileCount, 0);
+  EXPECT_TRUE(harness.program.files.empty());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 FileList listOf(int count) {
   FileList files;
-  for (int i = 0; i < count; ++i) files[static_cast<size_t>(i)] = "ENTRY" + std::to_string(i);
+  for (int i = 0; i < count; ++i) files.add(ListEntry("ENTRY" + std::to_string(i)));
   return files;
 }
 

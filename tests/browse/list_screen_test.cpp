@@ -15,7 +15,7 @@ class ListRun {
     harness.keys(keys);
     EXPECT_EQ(harness.run(), -1);  // still waiting for a key
   }
-  const Bytes& entry(int index) const { return harness.program.files[static_cast<size_t>(index)]; }
+  const Bytes& entry(int index) const { return harness.program.files.at(index).line(); }
   void expectCursorOn(int page, int row) {
     const BrowseState& state = harness.program.state;
     EXPECT_EQ(state.page, page);
@@ -31,7 +31,7 @@ class ListRun {
     for (int i = 0; i < 20; ++i) {
       SCOPED_TRACE(i);
       int index = page * 20 + i;
-      if (index < harness.program.fileCount) {
+      if (harness.program.files.holds(index)) {
         EXPECT_EQ(rowStart(harness, 4 + i, entry(index).size()), entry(index));
       } else {
         EXPECT_TRUE(rowBlank(harness, 4 + i));
@@ -58,7 +58,7 @@ TEST(ListScreen, ShowsTwentyEntriesWithTheCursorBarAndTheStatusLine) {
 // The list holds 100 replies; row 24 says how many more the directory holds, on every page.
 TEST(ListScreen, SaysHowManyRepliesTheListCannotHold) {
   ListRun run(103, {keys::kRollUp});
-  EXPECT_EQ(run.harness.program.fileCount, 100);
+  EXPECT_EQ(run.harness.program.files.size(), 100);
   EXPECT_EQ(run.harness.text(24),
             "ほかに 3 件のレス・ファイルがあります (リストに入るのは 100 件まで)");
   EXPECT_EQ(run.harness.program.state.page, 1);

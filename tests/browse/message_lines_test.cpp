@@ -8,9 +8,9 @@
 #include <random>
 #include <utility>
 
-#include "browse/list_entry.h"
 #include "browse/viewer.h"
 #include "browse_fixture.h"
+#include "console/screen_layout.h"
 #include "console/screen_model.h"
 
 namespace zentab::test {
@@ -113,8 +113,8 @@ TEST(MessageLines, APageBeyondTheKeptBytesIsReadAgainByItsLinesPlaces) {
   writeReply(harness, seriesName(0), body);
   Program& program = harness.program;
   program.settings.upDir = "A:\\UP";
-  program.files[0] = seriesName(0);
-  program.fileCount = 1;
+  program.files.clear();
+  program.files.add(ListEntry(seriesName(0)));
   loadCurrentFile(program);
   const MessageLines& store = program.messageLines;
   const std::size_t page = static_cast<std::size_t>(lines) / kEntriesPerPage;
@@ -175,8 +175,8 @@ TEST(MessageLines, AFileChangedUnderTheViewerIsShownAsItWasReadOrReadAgainWhole)
     writeReply(harness, seriesName(0), c.before);
     Program& program = harness.program;
     program.settings.upDir = "A:\\UP";
-    program.files[0] = seriesName(0);
-    program.fileCount = 1;
+    program.files.clear();
+    program.files.add(ListEntry(seriesName(0)));
     loadCurrentFile(program);
     program.state.page = static_cast<std::int16_t>(c.page);
     changeInPlace(harness, c.after);

@@ -127,12 +127,12 @@ TEST(Mouse, AnyClickClosesTheHelpBoxAndDoesNothingElse) {
   MouseRun closed({kDown, "?", click(9, 3, 2)});
   EXPECT_EQ(closed.state().row, 1);
   EXPECT_EQ(closed.state().lastViewPage, -1);
-  EXPECT_EQ(closed.harness.text(6), closed.harness.program.files[2]);
+  EXPECT_EQ(closed.harness.text(6), closed.harness.program.files.at(2).line());
   // The wheel does not close it: a key does.
   MouseRun wheel({"?", kWheelDown, kDown});
   EXPECT_EQ(wheel.state().page, 0);
   EXPECT_EQ(wheel.state().row, 0);
-  EXPECT_EQ(wheel.harness.text(4), wheel.harness.program.files[0]);
+  EXPECT_EQ(wheel.harness.text(4), wheel.harness.program.files.at(0).line());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "browse/file_list.h"
-#include "browse/list_entry.h"
-#include "browse/viewer.h"
 
 namespace zentab {
 namespace {
@@ -40,33 +38,6 @@ TEST(ResponseLine, FirstOccurrenceMustBeginAtByteTen) {
     SCOPED_TRACE(std::string(c.line) + " / " + c.upExt);
     EXPECT_EQ(isResponseLine(c.line, c.upExt), c.kept);
   }
-}
-
-// The extension field alone tells a working file from a ready one: what else the line holds
-// never counts, so no name, size or date can keep the PAD from being written.
-TEST(WorkingEntry, IsTheExtensionFieldAlone) {
-  const LineCase cases[] = {
-      {"TXT00001.UP          812 95-03-21  12:34", "TXT", false},  // the name holds TXT
-      {"ABC00001.UP           12 95-03-21  12:34", "12", false},   // the size holds 12
-      {"ABC00001.UP          812 95-03-21  12:34", "-21", false},  // the date holds -21
-      {"ABC00001.TXT         812 95-03-21  12:34", "TXT", true},
-      {"ABC00001.TX          812 95-03-21  12:34", "TXT", false},
-      {"ABC00001.TXT         812 95-03-21  12:34", "TX", false},  // REN *.TX leaves it
-      {"ABC00001.            812 95-03-21  12:34", "", true},     // REN *. renames it
-      {"ABC00001.UP          812 95-03-21  12:34", "", false},
-      {"", "", false},  // the empty slot that ends the list
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.line) + " / " + c.upExt);
-    EXPECT_EQ(isWorkingEntry(c.line, c.upExt), c.kept);
-  }
-}
-
-TEST(EntryFileName, DropsThePaddingOfBothFields) {
-  EXPECT_EQ(entryFileName("ABC     .UP       12 95-03-21"), "ABC.UP");
-  EXPECT_EQ(entryFileName("ABC00012.UP "), "ABC00012.UP");
-  EXPECT_EQ(entryFileName("ABC00012.TXT      812"), "ABC00012.TXT");
-  EXPECT_EQ(entryFileName("A       .T  "), "A.T");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(ViewerKeys, MovesBetweenPagesAndFiles) {
       {"x redraws", 3, 1, 1, "x", Step::ShowViewerPage, 3, 1},
   };
   FileList files;
-  for (int i = 0; i < 5; ++i) files[static_cast<size_t>(i)] = "FILE" + std::to_string(i);
+  for (int i = 0; i < 5; ++i) files.add(ListEntry("FILE" + std::to_string(i)));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BrowseState state;
@@ -71,7 +71,7 @@ TEST(ViewerKeys, MovesBetweenPagesAndFiles) {
 
 TEST(ViewerKeys, ReturnAfterTheLastPageStoresTheNextFilesListPosition) {
   FileList files;
-  for (int i = 0; i < 30; ++i) files[static_cast<size_t>(i)] = "FILE" + std::to_string(i);
+  for (int i = 0; i < 30; ++i) files.add(ListEntry("FILE" + std::to_string(i)));
   BrowseState state;
   state.current = 24;
   EXPECT_EQ(applyViewerKey(state, files, keys::kReturn), Step::EnterListScreen);

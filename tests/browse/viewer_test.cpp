@@ -51,7 +51,7 @@ TEST(Viewer, ShowsTwentyLinesAPageInWhiteWithThePageMark) {
   for (int row = 4; row <= 23; ++row) EXPECT_EQ(run.harness.colourAt(row, 1), 7) << row;
   EXPECT_EQ(run.marker(), "**More**");
   EXPECT_EQ(run.harness.colourAt(25, 1), 6);
-  const Bytes status = "[  1/  3]  < " + run.harness.program.files[0] + " > ";
+  const Bytes status = "[  1/  3]  < " + run.harness.program.files.at(0).line() + " > ";
   EXPECT_EQ(run.harness.row(25).substr(9, status.size()), status);
   EXPECT_EQ(run.harness.colourAt(25, 10), 2);
   // The header stays as the list screen drew it.
@@ -287,8 +287,8 @@ TEST(Viewer, AFileCutAtTheLineCapSaysSoOnItsLastPage) {
   writeReply(harness, seriesName(0), body);
   Program& program = harness.program;
   program.settings.upDir = "A:\\UP";
-  program.files[0] = "ABC00001.TXT";
-  program.fileCount = 1;
+  program.files.clear();
+  program.files.add(ListEntry("ABC00001.TXT"));
   loadCurrentFile(program);
   ASSERT_TRUE(program.messageLines.cut);
   EXPECT_EQ(program.messageLines.count(), kMaxMessageLines);

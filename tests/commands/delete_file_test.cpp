@@ -40,8 +40,8 @@ TEST_F(DeleteFile, DeletesAndRenumbersTheLaterFilesOfTheSeries) {
   EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");
   EXPECT_EQ(response("ABC00004.TXT"), "ABC00005.TXT\r\n");
   EXPECT_FALSE(hasResponse("ABC00005.TXT"));
-  EXPECT_EQ(h.program.fileCount, 4);
-  EXPECT_TRUE(h.program.files[4].empty());
+  EXPECT_EQ(h.program.files.size(), 4);
+  EXPECT_TRUE(h.program.files.at(4).empty());
   // The list opens on the file that took the deleted one's place.
   EXPECT_EQ(h.program.state.current, 2);
   EXPECT_NE(h.text(25).find("[  3/  4]  < ABC00003.TXT"), std::string::npos) << h.text(25);
@@ -113,8 +113,8 @@ TEST_F(DeleteFile, TheLastFileOfTheListLeavesTheCursorOnTheNewLastFile) {
   EXPECT_TRUE(commandLines().empty());
   EXPECT_FALSE(hasResponse("ABC00003.TXT"));
   EXPECT_EQ(h.program.state.current, 1);
-  EXPECT_EQ(h.program.fileCount, 2);
-  EXPECT_TRUE(h.program.files[2].empty());
+  EXPECT_EQ(h.program.files.size(), 2);
+  EXPECT_TRUE(h.program.files.at(2).empty());
   EXPECT_NE(h.text(25).find("[  2/  2]  < ABC00002.TXT"), std::string::npos) << h.text(25);
 }
 

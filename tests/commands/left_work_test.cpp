@@ -69,7 +69,7 @@ TEST_F(LeftWork, TheNextStartFinishesTheRenamesAndSaysSo) {
   EXPECT_FALSE(h.dir.exists("UP/.zentab-journal"));
   EXPECT_EQ(h.dir.read("TMP/ABC00003.TXT"), body(4) + "pending\r\n");
   EXPECT_FALSE(h.dir.exists("TMP/ABC00004.TXT.zentab-edit"));
-  EXPECT_EQ(h.program.fileCount, 4);
+  EXPECT_EQ(h.program.files.size(), 4);
 }
 
 // A file that changed since the journal was written is never renamed by it: the rest is done,

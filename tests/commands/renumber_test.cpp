@@ -10,18 +10,18 @@ namespace zentab {
 namespace {
 
 // A listing entry for a file name such as "ABC00001.TXT", with size, date and time columns.
-Bytes entry(const std::string& file, const std::string& size = "123") {
+ListEntry entry(const std::string& file, const std::string& size = "123") {
   auto dot = file.find('.');
   std::string name = file.substr(0, dot);
   std::string extension = dot == std::string::npos ? "" : file.substr(dot + 1);
   name.resize(8, ' ');
   extension.resize(3, ' ');
   std::string sizeField(14 - std::min<size_t>(size.size(), 14), ' ');
-  return name + "." + extension + sizeField + size + " 2023-05-01 12:34";
+  return ListEntry(name + "." + extension + sizeField + size + " 2023-05-01 12:34");
 }
 
-std::vector<Bytes> entries(const std::vector<std::string>& files) {
-  std::vector<Bytes> list;
+std::vector<ListEntry> entries(const std::vector<std::string>& files) {
+  std::vector<ListEntry> list;
   for (const auto& file : files) list.push_back(entry(file));
   return list;
 }
@@ -88,9 +88,10 @@ TEST(Renumber, RenamesTheLaterFilesOfTheSeriesToTheirNumberMinusOne) {
 
 TEST(Renumber, LooksAtTheNameOnlyNeverAtTheOtherColumns) {
   // The size column of the later entries holds the deleted file's name and digits.
-  std::vector<Bytes> list = {entry("AB1.TXT", "12"), entry("AB2X.TXT", "12"),
-                             entry("ZZZ.TXT", "2")};
-  list[1].replace(20, 4, "AB2 ");
+  Bytes second = entry("AB2X.TXT", "12").line();
+  second.replace(20, 4, "AB2 ");
+  const std::vector<ListEntry> list = {entry("AB1.TXT", "12"), ListEntry(second),
+                                       entry("ZZZ.TXT", "2")};
   EXPECT_TRUE(renumberAfterDelete(list, 0).empty());
 }
 

@@ -123,7 +123,7 @@ TEST_F(TwoInstances, ADeleteOfAReplyThatAnotherRenamedMeanwhileDeletesNothing) {
   EXPECT_EQ(filesIn("UP"),
             (std::map<std::string, Bytes>{
                 {name(1), body(1)}, {name(2), body(3)}, {name(3), body(4)}, {name(4), body(5)}}));
-  EXPECT_EQ(h.program.fileCount, 4);
+  EXPECT_EQ(h.program.files.size(), 4);
 }
 
 // A edits ABC00003 in a process of its own; while its editor runs, B offers no "前回の編集"

@@ -71,9 +71,9 @@ TEST_F(UpExtRewrite, YesRenamesRebuildsTheListAndAsksToQuit) {
   for (const char* name : {"ABC00001.UP", "ABC00002.UP", "ABC00003.UP"}) {
     EXPECT_TRUE(hasResponse(name)) << name;
   }
-  EXPECT_EQ(h.program.fileCount, 3);
+  EXPECT_EQ(h.program.files.size(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(h.program.files[static_cast<size_t>(i)].substr(9, 3), "UP ") << i;
+    EXPECT_EQ(h.program.files.at(i).extensionField(), "UP ") << i;
   }
 }
 
@@ -102,8 +102,8 @@ TEST_F(UpExtRewrite, AFileWhoseUploadNameIsTakenKeepsItsWorkingExtension) {
   EXPECT_EQ(response("ABC00001.TXT"), "working\r\n");
   EXPECT_EQ(response("ABC00001.UP"), "ready\r\n");
   EXPECT_EQ(response("ABC00002.UP"), "two\r\n");
-  EXPECT_EQ(h.program.fileCount, 3);
-  EXPECT_EQ(h.program.files[0].substr(0, 12), "ABC00001.TXT");
+  EXPECT_EQ(h.program.files.size(), 3);
+  EXPECT_EQ(h.program.files.at(0).line().substr(0, 12), "ABC00001.TXT");
 }
 
 // Answering No keeps the flag set, so a list build after a delete shows no loading message:
@@ -214,7 +214,7 @@ TEST_F(UpExtRewrite, AnEmptyWorkingExtensionMakesTheFilesWithoutOneReady) {
 
   EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\*. *.UP"}));
   EXPECT_TRUE(hasResponse("ABC00001.UP"));
-  EXPECT_EQ(h.program.fileCount, 2);
+  EXPECT_EQ(h.program.files.size(), 2);
   EXPECT_EQ(h.dir.read("PAD/UPLOAD.PAD"),
             crlfLines({"*WR", "NEWS.5,1", "#1", "..", "*WR", "NEWS.5,2", "#2", ".."}));
 }

@@ -25,7 +25,7 @@ TEST_F(UploadPad, WritesARecordWithTheBoardTheSubBoardAndTheMessageNumber) {
 
   EXPECT_EQ(pad(), crlfLines({"*WR", "NEWS.5,123", "#123 件名です", "本文の一行目", "",
                               "本文の三行目", ".."}));
-  EXPECT_EQ(h.program.fileCount, 1);
+  EXPECT_EQ(h.program.files.size(), 1);
 }
 
 TEST_F(UploadPad, TheNumberTextAndTheTextLinesFollowTheFirstLine) {

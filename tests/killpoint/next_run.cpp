@@ -89,7 +89,7 @@ NextRun runNextRun(const FileCommand& command, const Workspace& work) {
     if (program.state.lastViewPage < 0) {
       if (!started) {
         started = true;
-        listed = program.fileCount;
+        listed = program.files.size();
       }
       return edits < listed ? keys::kReturn : keys::kEscape;
     }

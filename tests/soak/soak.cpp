@@ -201,7 +201,7 @@ class Soak {
     }
     if (status != 0) fail("the program ended with status " + std::to_string(status));
     check();
-    if (rig.program.fileCount == 0) ++figures_.emptied;
+    if (rig.program.files.empty()) ++figures_.emptied;
     rig_ = nullptr;
   }
 
@@ -354,8 +354,8 @@ class Soak {
     // command builds its list anew: the list is checked once the command is over.
     if (screenHolds(sjis("何かキーを押してください"))) return;
     std::set<Bytes> listed;
-    for (int i = 0; i < program.fileCount; ++i) {
-      Bytes name = entryFileName(program.files[static_cast<size_t>(i)]);
+    for (const ListEntry& entry : program.files) {
+      Bytes name = entry.fileName();
       if (!listed.insert(name).second) fail("the list shows " + name + " twice");
     }
     std::set<Bytes> responses;

@@ -31,8 +31,6 @@
 #include <utility>
 
 #include "base/sjis.h"
-#include "browse/compact_name.h"
-#include "browse/list_entry.h"
 #include "browse/reply_file.h"
 #include "browse/text_area.h"
 #include "commands/commands.h"
@@ -43,10 +41,12 @@
 #include "commands/edit/working_copy.h"
 #include "commands/reply_directory_lock.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 #include "dosfs/file_trust.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/whole_file.h"
 #include "process/ending_signals_held.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace {
@@ -58,7 +58,7 @@ class Edit {
         settings_(program.settings),
         shell_(program.shell),
         console_(program.console),
-        reply_(program, compactName(program.files[static_cast<size_t>(program.state.current)])),
+        reply_(program, program.files.at(program.state.current).compactName()),
         pending_(program) {}
 
   Step run();
@@ -121,7 +121,7 @@ class Edit {
 
 Step Edit::nextFile() {
   program_.state.current =
-      static_cast<std::int16_t>(nextFileIndex(program_.files, program_.state.current));
+      static_cast<std::int16_t>(program_.files.nextIndex(program_.state.current));
   console_.clearScreen();
   showHeader(console_, settings_.title);
   return Step::OpenCurrentFile;
