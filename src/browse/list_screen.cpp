@@ -53,7 +53,7 @@ Step enterListScreen(Program& program) {
   BrowseState& state = program.state;
   Console& console = program.console;
 
-  state.lastViewPage = -1;
+  state.enterListScreen();
   state.page = state.savedPage;
   state.row = state.savedRow;
   state.savedPage = 0;

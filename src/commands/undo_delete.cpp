@@ -257,7 +257,7 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
 // there is none, and the program ends.
 Step backToScreen(const Program& program) {
   if (program.files.empty()) return Step::EndProgram;
-  return program.state.lastViewPage < 0 ? Step::EnterListScreen : Step::ShowViewerPage;
+  return program.state.onListScreen() ? Step::EnterListScreen : Step::ShowViewerPage;
 }
 
 // The newest record of a delete in this reply directory. Failure as UndoStore::last's.

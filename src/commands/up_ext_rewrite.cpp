@@ -28,7 +28,7 @@ namespace zentab {
 namespace {
 
 Step back(const Program& program) {
-  return program.state.lastViewPage < 0 ? Step::EnterListScreen : Step::OpenCurrentFile;
+  return program.state.onListScreen() ? Step::EnterListScreen : Step::OpenCurrentFile;
 }
 
 // Why each working file kept its name: the interpreter's word went with the list build.

@@ -21,15 +21,23 @@
 
 namespace zentab {
 
+// Where the browsing stands. On the list screen page and row are the list's and lastViewPage
+// holds kOnListScreen; in the viewer page is the reply's and lastViewPage its last page.
 struct BrowseState {
+  static constexpr std::int16_t kOnListScreen = -1;
+
   std::int16_t page = 0;
   std::int16_t row = 0;
   std::int16_t current = 0;
   std::int16_t savedPage = 0;
   std::int16_t savedRow = 0;
-  std::int16_t lastViewPage = 0;  // -1 on the list screen: the program's mode flag
+  std::int16_t lastViewPage = 0;
   std::int16_t lastListPage = 0;
   std::int16_t lastListRow = 0;
+
+  // Which screen is active: the list, or the viewer (where a question is asked over it too).
+  bool onListScreen() const { return lastViewPage < 0; }
+  void enterListScreen() { lastViewPage = kOnListScreen; }
 };
 
 inline constexpr const char* kEndMarker = "_E_N_D_of_M_S_G_";
