@@ -6,10 +6,9 @@
 namespace zentab {
 
 Step askQuit(Program& program) {
-  program.prompt.promptYesText = sjis("終わりにしますか？ ([y]/n)");
-  program.prompt.promptNoText = sjis("終わりにしますか？ (y/[n])");
-  askYesNo(program.console, program.prompt, program.lastKey);
-  return program.prompt.answer == "Yes" ? Step::EndProgram : Step::EnterListScreen;
+  return askQuestion(program.console, program.prompt, program.lastKey, sjis("終わりにしますか？"))
+             ? Step::EndProgram
+             : Step::EnterListScreen;
 }
 
 }  // namespace zentab

@@ -87,9 +87,9 @@ bool buildFileList(Program& program) {
   Console& console = program.console;
   const Settings& settings = program.settings;
 
-  clearRows(console, 4, 23);
-  console.locate(5, 1);
-  console.setColor(7);
+  clearRows(console, kTextTop, kTextBottom - 1);
+  console.locate(kTextTop + 1, 1);
+  console.setColor(palette::kText);
   if (!program.upExtPending) console.printLine(sjis("ファイル・リストを読み込みます。"));
 
   const Bytes listing = settings.tmpDir + "UPFILE.TMP";

@@ -4,18 +4,19 @@
 
 #include "base/sjis.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 #include "console/screen_model.h"
 
 namespace zentab {
 
 namespace {
 
-constexpr int kTop = 4;
+constexpr int kTop = kTextTop;
 constexpr int kLeft = 5;
 constexpr std::size_t kInnerWidth = 68;  // columns between the two side bars
-constexpr int kFrameColour = 5;
-constexpr int kTitleColour = 6;
-constexpr int kTextColour = 7;
+constexpr int kFrameColour = palette::kFrame;
+constexpr int kTitleColour = palette::kChrome;
+constexpr int kTextColour = palette::kText;
 
 Bytes padded(Bytes text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');

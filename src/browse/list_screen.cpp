@@ -17,10 +17,10 @@ namespace zentab {
 
 namespace {
 
-constexpr int kListColour = 6;
-constexpr int kCursorColour = 7;
-constexpr int kFirstRow = 4;
-constexpr int kNoteRow = 24;
+constexpr int kListColour = palette::kChrome;
+constexpr int kCursorColour = palette::kText;
+constexpr int kFirstRow = kTextTop;
+constexpr int kNoteRow = kTextBottom;
 
 void drawPage(Program& program) {
   Console& console = program.console;
@@ -34,7 +34,7 @@ void drawPage(Program& program) {
   // The list holds the first 100 replies: the others must not pass unseen.
   if (!program.pastTheList.empty()) {
     console.locate(kNoteRow, 1);
-    console.setColor(7);
+    console.setColor(palette::kText);
     console.print(sjis("ほかに ") + std::to_string(program.pastTheList.size()) +
                   sjis(" 件のレス・ファイルがあります (リストに入るのは 100 件まで)"));
   }
@@ -63,7 +63,8 @@ Step enterListScreen(Program& program) {
 
   for (;;) {
     // Without colours the cursor bar is reverse video, or it would look like every row.
-    int cursorColour = console.device().showsColours() ? kCursorColour : kCursorColour | 8;
+    int cursorColour =
+        console.device().showsColours() ? kCursorColour : kCursorColour | palette::kReverse;
     drawRow(program, cursorColour, state.page, state.row);
     state.current = static_cast<std::int16_t>(state.page * kEntriesPerPage + state.row);
     showStatusLine(console, statusViewOf(program));

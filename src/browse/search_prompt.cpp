@@ -3,12 +3,13 @@
 #include "base/sjis.h"
 #include "console/keys.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
 namespace {
 
-constexpr int kPromptColour = 6;
+constexpr int kPromptColour = palette::kChrome;
 
 // The length of the text's last character: texts are built of whole characters only.
 std::size_t lastCharacterLength(const Bytes& text) {
@@ -33,10 +34,10 @@ bool typesCharacter(const Bytes& key) {
 // The key wait leaves the cursor at the clock, so a reverse-video blank shows where typing goes.
 void drawPrompt(Console& console, const Bytes& label, const Bytes& text) {
   const Bytes shown = label + text;
-  console.locate(25, 1);
+  console.locate(kStatusRow, 1);
   console.setColor(kPromptColour);
   console.print(shown);
-  console.setColor(kPromptColour + 8);
+  console.setColor(kPromptColour + palette::kReverse);
   console.print(" ");
   console.setColor(kPromptColour);
   console.print(Bytes(80 - shown.size() - 1, ' '));

@@ -20,9 +20,7 @@ namespace zentab {
 
 namespace {
 
-constexpr int kTextColour = 7;
-constexpr int kMarkedColour = kTextColour + 8;  // reverse video
-constexpr int kNoticeColour = 6;
+constexpr int kMarkedColour = palette::kText + palette::kReverse;
 
 enum class Drawn { Page, Changed };
 
@@ -35,25 +33,25 @@ Drawn drawPage(Program& program, bool lastTry) {
   const std::size_t first = static_cast<std::size_t>(state.page) * kEntriesPerPage;
   if (!lines.showable(first, first + kEntriesPerPage - 1) && !lastTry) return Drawn::Changed;
 
-  clearRows(console, 4, 24);
+  clearRows(console, kTextTop, kTextBottom);
   showStatusLine(console, statusViewOf(program));
-  console.locate(4, 1);
-  console.setColor(kTextColour);
+  console.locate(kTextTop, 1);
+  console.setColor(palette::kText);
   const bool marked = program.search.markedFile == state.current;
   for (std::size_t index = first; index < first + kEntriesPerPage; ++index) {
     const bool match = marked && index == program.search.markedLine;
-    console.setColor(match ? kMarkedColour : kTextColour);
+    console.setColor(match ? kMarkedColour : palette::kText);
     const StoredLines::Shown shown = lines.print(console, index);
     if (shown == StoredLines::Shown::Changed && !lastTry) return Drawn::Changed;
     if (shown != StoredLines::Shown::Line) break;
   }
   if (!program.messageLines.notRead.empty()) {
-    console.setColor(kNoticeColour);
+    console.setColor(palette::kChrome);
     console.printLine(program.messageLines.notRead + sjis("。"));
     console.printLine(sjis("このレス・ファイルは読まず、アップ用ＰＡＤにも入れません。"));
   }
   if (program.messageLines.cut && state.page == state.lastViewPage) {
-    console.setColor(kNoticeColour);
+    console.setColor(palette::kChrome);
     console.printLine(sjis("（行数が多すぎるため、ここから先は表示できません）"));
   }
   return lines.unchanged() ? Drawn::Page : Drawn::Changed;

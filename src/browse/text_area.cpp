@@ -4,12 +4,6 @@
 
 namespace zentab {
 
-void clearRows(Console& console, int top, int bottom) {
-  console.setTextViewPort(top, bottom);
-  console.clearTextViewPort();
-  console.resetTextViewPort();
-}
-
 StatusView statusViewOf(const Program& program) {
   const BrowseState& state = program.state;
   return StatusView{state.lastViewPage, state.page, state.current, program.files.size(),

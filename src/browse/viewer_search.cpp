@@ -24,7 +24,6 @@ namespace zentab {
 
 namespace {
 
-constexpr int kNoticeColour = 6;
 constexpr char kEndOfText = 26;
 
 // The CR of every line end counts once: a LF after it, and any NUL, are no line of their own.
@@ -91,8 +90,8 @@ void mark(Program& program, int file, std::size_t line) {
 
 void sayNotFound(Console& console, const Bytes& text) {
   const Bytes notice = sjis("「") + text + sjis("」は見つかりません");
-  console.setColor(kNoticeColour);
-  console.locate(25, 1);
+  console.setColor(palette::kChrome);
+  console.locate(kStatusRow, 1);
   console.print(notice + Bytes(80 - notice.size(), ' '));
 }
 

@@ -24,6 +24,7 @@
 #include "commands/reply_directory_lock.h"
 #include "commands/reply_journal.h"
 #include "commands/trash_reply.h"
+#include "console/screen_layout.h"
 #include "dosfs/host_errors.h"
 #include "process/ending_signals_held.h"
 #include "program/list_entry.h"
@@ -43,10 +44,10 @@ Step deleteFile(Program& program) {
   BrowseState& state = program.state;
   const ListEntry entry = program.files.at(state.current);
   Bytes shownName = leftText(entry.line(), 12);
-  program.prompt.promptYesText = shownName + sjis("を削除しますか？ ([y]/n)");
-  program.prompt.promptNoText = shownName + sjis("を削除しますか？ (y/[n])");
-  askYesNo(program.console, program.prompt, program.lastKey);
-  if (program.prompt.answer != "Yes") return Step::ShowViewerPage;
+  if (!askQuestion(program.console, program.prompt, program.lastKey,
+                   shownName + sjis("を削除しますか？"))) {
+    return Step::ShowViewerPage;
+  }
 
   const ReplyFile deleted(program, entry.compactName());
   ReplyJournal journal;
@@ -111,8 +112,8 @@ Step deleteFile(Program& program) {
       for (Bytes& note : pending.replyChanged(ReplyChange::deleted(deleted.name()))) {
         notes.push_back(std::move(note));
       }
-      program.console.locate(5, 1);
-      program.console.setColor(7);
+      program.console.locate(kTextTop + 1, 1);
+      program.console.setColor(palette::kText);
       program.console.printLine(sjis("ファイル番号を付け替えています。 "));
       for (size_t index = 1; index < journal.steps.size(); ++index) {
         const JournalStep& step = journal.steps[index];

@@ -9,6 +9,8 @@
 #include "commands/edit/pending_edits.h"
 #include "commands/reply_journal.h"
 #include "commands/trash_reply.h"
+#include "console/screen_frame.h"
+#include "console/screen_layout.h"
 #include "dosfs/dos_name.h"
 #include "process/ending_signals_held.h"
 
@@ -50,9 +52,7 @@ bool finishLeftWork(Program& program) {
   auto directory = program.fs.findHostPath(program.settings.upDir);
   if (!directory || !journalExists(*directory)) return false;
   Console& console = program.console;
-  clearRows(console, 4, 24);
-  console.locate(4, 1);
-  console.setColor(7);
+  startTextArea(console);
   auto journal = readJournal(*directory);
   if (!journal) {
     sayLine(console, sjis("前回の作業が途中で終わっていたかもしれませんが、その記録 ") +

@@ -6,12 +6,14 @@
 
 #include "base/sjis.h"
 #include "browse/text_area.h"
+#include "console/screen_frame.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 namespace {
 
-constexpr int kTop = 5;
-constexpr int kBottom = 23;
+constexpr int kTop = kTextTop + 1;
+constexpr int kBottom = kQuestionRow - 1;
 constexpr int kNoticeColour = 6;
 // Room the replies left out keep however many boards the PAD holds.
 constexpr std::size_t kLeftOutRowsKept = 8;
@@ -91,7 +93,7 @@ const char* leftOutReasonEnglish(LeftOutReason reason) {
 void showPadSummary(Console& console, const PadSummary& summary) {
   clearRows(console, kTop, kBottom);
   console.locate(kTop, 1);
-  console.setColor(7);
+  console.setColor(palette::kText);
   const Bytes head = sjis("アップ用ＰＡＤ ") + summary.padPath + sjis(" を書きました (") +
                      std::to_string(summary.size) + sjis(" バイト)。");
   console.printLine(head);
@@ -144,7 +146,7 @@ void showPadSummary(Console& console, const PadSummary& summary) {
   if (leftShown < summary.leftOut.size()) {
     console.printLine(moreLine(summary.leftOut.size() - leftShown));
   }
-  console.setColor(7);
+  console.setColor(palette::kText);
 }
 
 }  // namespace zentab

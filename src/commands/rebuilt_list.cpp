@@ -2,6 +2,8 @@
 #include "browse/text_area.h"
 #include "commands/commands.h"
 #include "commands/edit/edit_screen.h"
+#include "console/screen_frame.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -18,9 +20,9 @@ Step showRebuiltList(Program& program) {
 
 void sayWhyNot(Program& program, const Bytes& why) {
   Console& console = program.console;
-  clearRows(console, 4, 24);
-  console.locate(5, 1);
-  console.setColor(7);
+  clearRows(console, kTextTop, kTextBottom);
+  console.locate(kTextTop + 1, 1);
+  console.setColor(palette::kText);
   sayLine(console, why);
   pressAnyKey(program);
 }

@@ -296,10 +296,10 @@ Step undoDelete(Program& program) {
   }
 
   const Bytes shown = leftText(found->record.replyName + "            ", 12);
-  program.prompt.promptYesText = shown + sjis("を元に戻しますか？ ([y]/n)");
-  program.prompt.promptNoText = shown + sjis("を元に戻しますか？ (y/[n])");
-  askYesNo(program.console, program.prompt, program.lastKey);
-  if (program.prompt.answer != "Yes") return back;
+  if (!askQuestion(program.console, program.prompt, program.lastKey,
+                   shown + sjis("を元に戻しますか？"))) {
+    return back;
+  }
 
   Outcome outcome;
   {

@@ -100,10 +100,10 @@ std::vector<Bytes> renameWorkingFiles(Program& program, std::vector<Bytes>* note
 Step upExtRewrite(Program& program) {
   scanForUpExt(program);
   if (!program.upExtPending) return back(program);
-  program.prompt.promptYesText = sjis("アップ用拡張子に書き換えますか？ ([y]/n)");
-  program.prompt.promptNoText = sjis("アップ用拡張子に書き換えますか？ (y/[n])");
-  askYesNo(program.console, program.prompt, program.lastKey);
-  if (program.prompt.answer != "Yes") return back(program);
+  if (!askQuestion(program.console, program.prompt, program.lastKey,
+                   sjis("アップ用拡張子に書き換えますか？"))) {
+    return back(program);
+  }
 
   std::vector<Bytes> kept;
   std::vector<Bytes> notes;

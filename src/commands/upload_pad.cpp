@@ -33,12 +33,12 @@
 #include "commands/pad_summary.h"
 #include "commands/reply_directory_lock.h"
 #include "commands/upload_pad.h"
-#include "program/list_entry.h"
 #include "console/screen_layout.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
 #include "process/ending_signals_held.h"
+#include "program/list_entry.h"
 
 namespace zentab {
 namespace {
@@ -145,9 +145,7 @@ PadOutcome writePad(Program& program, const Bytes& padPath) {
 Step showCutLine(Program& program, const CutLine& cut) {
   Console& console = program.console;
   const ReplyFile reply = ReplyFile::listedAt(program, cut.index);
-  clearRows(console, 4, 24);
-  console.locate(4, 1);
-  console.setColor(7);
+  startTextArea(console);
   console.printLine(sjis("レス・ファイル ") + reply.name() + sjis(" の ") +
                     std::to_string(cut.line) + sjis(" 行目は「..」だけの行です。"));
   console.printLine(
@@ -157,8 +155,7 @@ Step showCutLine(Program& program, const CutLine& cut) {
 
   BrowseState& state = program.state;
   state.current = cut.index;
-  readMessageLines(program.fs, reply.dosPath(), program.messageLines);
-  state.lastViewPage = lastPageOf(program.messageLines.count());
+  loadCurrentFile(program);
   // A line beyond the lines the viewer keeps is shown from its last page.
   state.page = static_cast<std::int16_t>(
       std::min<std::size_t>((cut.line - 1) / kEntriesPerPage, state.lastViewPage));
@@ -180,10 +177,10 @@ PadOutcome writeUploadPad(Program& program) {
 Step uploadPad(Program& program) {
   scanForUpExt(program);
   if (program.upExtPending) return Step::UpExtRewrite;
-  program.prompt.promptYesText = sjis("アップ用ＰＡＤに書き換えますか？ ([y]/n)");
-  program.prompt.promptNoText = sjis("アップ用ＰＡＤに書き換えますか？ (y/[n])");
-  askYesNo(program.console, program.prompt, program.lastKey);
-  if (program.prompt.answer != "Yes") return Step::OpenCurrentFile;
+  if (!askQuestion(program.console, program.prompt, program.lastKey,
+                   sjis("アップ用ＰＡＤに書き換えますか？"))) {
+    return Step::OpenCurrentFile;
+  }
 
   std::optional<PadOutcome> outcome;
   {

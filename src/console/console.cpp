@@ -7,6 +7,7 @@
 #include "base/failure.h"
 #include "base/sjis.h"
 #include "console/clock_text.h"
+#include "console/screen_layout.h"
 #include "console/tune.h"
 
 namespace zentab {
@@ -31,7 +32,7 @@ Console::Console(Device& device) : device_(device) {}
 void Console::takeConsole() {
   device_.start();
   model_.setTextViewPort(1, 24);
-  model_.setColor(7);
+  model_.setColor(palette::kText);
 }
 
 void Console::releaseConsole() {

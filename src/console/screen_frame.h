@@ -23,4 +23,9 @@ struct StatusView {
 };
 void showStatusLine(Console& console, const StatusView& view);
 
+// Blanks rows `top` to `bottom`; the view port is the whole screen afterwards.
+void clearRows(Console& console, int top, int bottom);
+// Blanks the text area and starts writing at its top in the text colour.
+void startTextArea(Console& console);
+
 }  // namespace zentab

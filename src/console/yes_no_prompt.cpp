@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/sjis.h"
 #include "console/keys.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
 namespace {
 
-constexpr int kRow = 24;
+constexpr int kRow = kQuestionRow;
 constexpr int kColumn = 5;
 
 // The answer a click at `column` of the question gives: on "y" or "[y]", on "n" or "[n]" in
@@ -54,7 +56,7 @@ void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey, YesNoStart 
   size_t width = std::max<size_t>({40, prompt.promptYesText.size(), prompt.promptNoText.size()});
   for (;;) {
     console.locate(kRow, kColumn);
-    console.setColor(6);
+    console.setColor(palette::kChrome);
     console.print(leftText(prompt.shownText + Bytes(width, ' '), static_cast<int>(width)));
     InputEvent input = waitForKeyOrMouse(console);
     if (input.mouse) {
@@ -78,6 +80,14 @@ void askYesNo(Console& console, YesNoPrompt& prompt, Bytes& lastKey, YesNoStart 
       return;
     }
   }
+}
+
+bool askQuestion(Console& console, YesNoPrompt& prompt, Bytes& lastKey, const Bytes& question,
+                 YesNoStart start) {
+  prompt.promptYesText = question + sjis(" ([y]/n)");
+  prompt.promptNoText = question + sjis(" (y/[n])");
+  askYesNo(console, prompt, lastKey, start);
+  return prompt.saidYes();
 }
 
 }  // namespace zentab

@@ -384,16 +384,12 @@ std::optional<Step> Edit::editUntilConvertible(const Bytes& editLine) {
     if (!askOnRow24(program_, "もう一度編集しますか？", YesNoStart::Yes)) {
       return keptInWorkingCopy(sjis("返信は元のままです。"));
     }
-    clearRows(console_, 4, 24);
-    console_.locate(4, 1);
-    console_.setColor(7);
+    startTextArea(console_);
   }
 }
 
 Step Edit::run() {
-  clearRows(console_, 4, 24);
-  console_.locate(4, 1);
-  console_.setColor(7);
+  startTextArea(console_);
   // Without a copy command the first word of the copy line would be the reply itself.
   if (isBlank(settings_.copyCommand)) {
     return sameFile(sjis("CPCMD: (コピーのコマンド) が設定されていないので、編集できません。"));
@@ -531,9 +527,7 @@ Step editFile(Program& program) {
   // What the viewer does not read is not copied for the editor either.
   const ReplyFile reply = ReplyFile::listedAt(program, program.state.current);
   if (auto why = foreignLink(program.fs, reply.dosPath())) {
-    clearRows(program.console, 4, 24);
-    program.console.locate(4, 1);
-    program.console.setColor(7);
+    startTextArea(program.console);
     return showAgainAfterKey(program,
                              reply.dosPath() + *why + sjis("。このレス・ファイルは編集しません。"));
   }

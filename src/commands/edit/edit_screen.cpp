@@ -4,6 +4,7 @@
 
 #include "base/sjis.h"
 #include "console/screen_frame.h"
+#include "console/screen_layout.h"
 
 namespace zentab {
 
@@ -40,16 +41,13 @@ Step showAgainAfterKey(Program& program, const Bytes& why) {
 }
 
 bool askOnRow24(Program& program, const char* question, YesNoStart start) {
-  Bytes text = sjis(question);
-  program.prompt.promptYesText = text + sjis(" ([y]/n)");
-  program.prompt.promptNoText = text + sjis(" (y/[n])");
   Console& console = program.console;
   int row = console.screen().cursorRow();
   int column = console.screen().cursorColumn();
-  askYesNo(console, program.prompt, program.lastKey, start);
-  console.setColor(7);
+  const bool yes = askQuestion(console, program.prompt, program.lastKey, sjis(question), start);
+  console.setColor(palette::kText);
   console.locate(row, column);
-  return program.prompt.answer == "Yes";
+  return yes;
 }
 
 }  // namespace zentab

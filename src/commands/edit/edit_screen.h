@@ -20,8 +20,8 @@ void pressAnyKey(Program& program);
 // Waits for a key after `why` (if any), then shows the same file again under a fresh header.
 Step showAgainAfterKey(Program& program, const Bytes& why = {});
 
-// Asks `question` (UTF-8) with "([y]/n)" / "(y/[n])", starting on `start`; true for Yes. What
-// is said afterwards goes on where the text stood before the question.
+// Asks `question` (UTF-8) as askQuestion does; what is said afterwards goes on where the text
+// stood before the question.
 bool askOnRow24(Program& program, const char* question, YesNoStart start);
 
 }  // namespace zentab
