@@ -43,7 +43,7 @@ TEST(ErrorReport, NonInteractiveDoesNotWaitForAKey) {
   EXPECT_EQ(h.run(), 1);
   EXPECT_EQ(h.text(3), "ファイルが見つかりません(ERR=53)");
   EXPECT_NE(h.text(4), "");
-  for (int row = 5; row <= 25; ++row) EXPECT_EQ(h.text(row), "") << row;
+  EXPECT_THAT(h.screen(), test::BlankRows(5, 25));
   EXPECT_EQ(h.device.events().back(), "stop");
 }
 

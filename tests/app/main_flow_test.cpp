@@ -13,17 +13,13 @@ using test::ProgramHarness;
 
 constexpr const char* kMinimalConfig = "UPDIR:\r\nA:\\UP\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n";
 
-bool holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(StartUp, MissingConfigurationIsReportedBelowTheHeader) {
   ProgramHarness h;
   h.device.addKey("x", h.device.now() + 5000);
   EXPECT_EQ(h.run(), 1);
   EXPECT_EQ(h.text(2).find(kTitle), 7u);
   EXPECT_EQ(h.text(3), "ファイルが見つかりません(ERR=53)");
-  EXPECT_TRUE(holds(h.text(4), "ZENTAB2.CFG")) << h.text(4);
+  EXPECT_THAT(h.screen(), test::ShowsOnRow(4, "ZENTAB2.CFG"));
   EXPECT_EQ(h.text(5), "");
   EXPECT_EQ(h.text(6), "何かキーを押してください");
   EXPECT_EQ(h.device.keysLeft(), 0u);
@@ -55,7 +51,7 @@ TEST(StartUp, ConfigurationEndingTooEarlyStopsBeforeAnyList) {
     h.device.addKey("x", h.device.now() + 5000);
     EXPECT_EQ(h.run(), 1) << body;
     EXPECT_EQ(h.text(3), "ファイルの終わりに達しました(ERR=62)") << body;
-    EXPECT_TRUE(holds(h.text(4), "ZENTAB2.CFG")) << h.text(4);
+    EXPECT_THAT(h.screen(), test::ShowsOnRow(4, "ZENTAB2.CFG"));
     EXPECT_TRUE(h.shell.history().empty()) << body;
   }
 }
@@ -73,7 +69,7 @@ TEST(AskQuit, YesEndsWithTheQuestionLeftOnScreen) {
   h.keys({"\x1b", "\r"});
   EXPECT_EQ(h.run(), 0);
   EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
-  EXPECT_TRUE(holds(h.text(4), "ABC00001")) << h.text(4);
+  EXPECT_THAT(h.screen(), test::ShowsOnRow(4, "ABC00001"));
   EXPECT_EQ(h.text(2).find(kTitle), 7u);
   EXPECT_EQ(h.program.prompt.answer, "Yes");
   EXPECT_EQ(h.device.events().back(), "stop");
@@ -86,7 +82,7 @@ TEST(AskQuit, NoDrawsTheListScreenAgain) {
   EXPECT_EQ(h.program.prompt.answer, "No");
   EXPECT_EQ(h.text(24), "");
   EXPECT_EQ(h.text(2).find(kTitle), 7u);
-  EXPECT_TRUE(holds(h.text(4), "ABC00001")) << h.text(4);
+  EXPECT_THAT(h.screen(), test::ShowsOnRow(4, "ABC00001"));
   EXPECT_EQ(h.program.state.lastViewPage, -1);
 }
 

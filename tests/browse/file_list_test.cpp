@@ -105,19 +105,6 @@ TEST(FileList, ARebuildWithFewerFilesKeepsNothingOfTheLongerList) {
   EXPECT_EQ(harness.program.state.lastListRow, 2);
 }
 
-bool screenShows(const ProgramHarness& harness, const std::string& text) {
-  for (int row = 1; row <= 25; ++row) {
-    if (harness.text(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-int rowsShowing(const ProgramHarness& harness, const std::string& text) {
-  int rows = 0;
-  for (int row = 1; row <= 25; ++row) rows += harness.text(row).find(text) != std::string::npos;
-  return rows;
-}
-
 // The report names the directory, once, before any listing is tried.
 TEST(FileList, AMissingTmpDirectoryStopsWithTheErrorReportNamingIt) {
   for (const char* tmp : {"A:\\NOTMP\\", "A:\\NOTMP\\DEEPER\\"}) {
@@ -127,8 +114,9 @@ TEST(FileList, AMissingTmpDirectoryStopsWithTheErrorReportNamingIt) {
     harness.environment.set("TMP", tmp);
     harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
     EXPECT_EQ(harness.run(), 1);
-    EXPECT_EQ(rowsShowing(harness, "パス名が見つかりません(ERR=76)"), 1) << tmp;
-    EXPECT_EQ(rowsShowing(harness, std::string("TMP のディレクトリ ") + tmp + " がありません"), 1)
+    EXPECT_THAT(harness.screen(), ShowsOnRows(1, "パス名が見つかりません(ERR=76)")) << tmp;
+    EXPECT_THAT(harness.screen(),
+                ShowsOnRows(1, std::string("TMP のディレクトリ ") + tmp + " がありません"))
         << tmp;
     EXPECT_TRUE(harness.shell.history().empty()) << tmp;
   }
@@ -146,8 +134,8 @@ TEST(FileList, AnOldListingThatCouldNotBeReplacedIsNeverRead) {
   ASSERT_TRUE(tmp.makeReadOnly());
   harness.device.addKey("x", harness.device.now() + 60 * 1000);  // after the report's pause
   EXPECT_EQ(harness.run(), 1);
-  EXPECT_TRUE(screenShows(harness, "ファイルが見つかりません(ERR=53)"));
-  EXPECT_FALSE(screenShows(harness, "GONE0001"));
+  EXPECT_THAT(harness.screen(), Shows("ファイルが見つかりません(ERR=53)"));
+  EXPECT_THAT(harness.screen(), Not(Shows("GONE0001")));
 }
 
 TEST(FileList, AResponseDirectoryThatCannotBeListedEndsLikeAnEmptyOne) {
@@ -183,7 +171,7 @@ TEST(FileList, AListingWrittenByAFailedLineIsReadNotTakenForAnOldOne) {
   harness.dir.write("TMP/UPFILE.TMP", "ABC00001 TXT        12  2026-01-01  10:00\r\n");
   EXPECT_EQ(harness.run(), 0);
   EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
-  EXPECT_FALSE(screenShows(harness, "ERR=53"));
+  EXPECT_THAT(harness.screen(), Not(Shows("ERR=53")));
 }
 
 class NoResponseFile : public ::testing::Test {

@@ -30,25 +30,55 @@ struct HelpRun {
     harness.keys(keys);
     status = harness.run();
   }
-  bool shows(const std::string& text) const {
-    for (int row = 4; row <= 24; ++row) {
-      if (harness.text(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
   ProgramHarness harness;
   int status = 0;
 };
 
-template <class Action>
-void expectBoxListsTable(const HelpRun& run, const std::vector<KeyBinding<Action>>& table) {
-  for (const auto& binding : table) {
-    EXPECT_TRUE(run.shows(binding.help.meaning)) << binding.help.meaning;
-    EXPECT_TRUE(run.shows(binding.help.keys)) << binding.help.keys;
+struct HelpLine {
+  const char* keys;
+  const char* meaning;
+};
+
+// The box as the user reads it: the title on row 5, the keys from row 7, one a row, their
+// meanings in a column of their own, then a blank row, the note and how to close it.
+void expectBox(const HelpRun& run, const char* title, const std::vector<HelpLine>& lines) {
+  const ScreenText screen = run.harness.screen();
+  EXPECT_THAT(screen, ShowsOnRow(5, std::string("│  ") + title));
+  int row = 7;
+  for (const HelpLine& line : lines) {
+    const std::size_t columns = sj(line.keys).size();
+    EXPECT_THAT(screen, ShowsOnRow(row++, std::string("│  ") + line.keys +
+                                              std::string(kHelpKeysWidth + 2 - columns, ' ') +
+                                              line.meaning));
   }
-  EXPECT_TRUE(run.shows("何かキーを押すと閉じます"));
-  EXPECT_TRUE(run.shows(kTrashNote));
+  EXPECT_THAT(screen, ShowsOnRow(row + 1, kTrashNote));
+  EXPECT_THAT(screen, ShowsOnRow(row + 2, "何かキーを押すと閉じます"));
 }
+
+const std::vector<HelpLine> kListKeys = {
+    {"↑", "カーソルを上へ（ページの中で回る）"}, {"↓", "カーソルを下へ（ページの中で回る）"},
+    {"ROLL UP (PgDn) / ←", "次のページ"},        {"ROLL DOWN (PgUp) / →", "前のページ"},
+    {"RETURN", "カーソルのファイルを読む"},      {"R", "作業中のファイルをアップ用に"},
+    {"U", "最後の削除を元に戻す（番号も）"},     {"ESC", "終了"},
+    {"HELP (End) / F1 / ?", "このヘルプ"},
+};
+
+const std::vector<HelpLine> kViewerKeys = {
+    {"←", "前のファイル"},
+    {"→", "次のファイル"},
+    {"↑ / ROLL DOWN (PgUp)", "前のページ（先頭では前のファイル）"},
+    {"↓ / ROLL UP (PgDn)", "次のページ（最後では次のファイル）"},
+    {"RETURN", "次のページ（最後では一覧へ戻る）"},
+    {"/", "文字列を探す（次のファイルへも続く）"},
+    {"N", "同じ文字列で次を探す"},
+    {"W", "エディタで編集する"},
+    {"K", "ゴミ箱へ移して後の番号を詰める"},
+    {"U", "最後の削除を元に戻す（番号も）"},
+    {"R", "作業中のファイルをアップ用に"},
+    {"P", "アップ用ＰＡＤを書く"},
+    {"Q / ESC", "終了"},
+    {"HELP (End) / F1 / ?", "このヘルプ"},
+};
 
 TEST(KeyHelp, TheListScreensBoxListsItsKeysAndGoesWithoutATrace) {
   const std::vector<Bytes> before{kDown, kDown};
@@ -58,8 +88,7 @@ TEST(KeyHelp, TheListScreensBoxListsItsKeysAndGoesWithoutATrace) {
     open.push_back(helpKey);
     HelpRun shown(open);
     ASSERT_EQ(shown.status, -1);
-    expectBoxListsTable(shown, listKeyTable());
-    EXPECT_TRUE(shown.shows("一覧画面のキー"));
+    expectBox(shown, "一覧画面のキー", kListKeys);
 
     open.push_back(kDown);  // closes the box and does nothing else
     HelpRun closed(open);
@@ -73,8 +102,7 @@ TEST(KeyHelp, TheViewersBoxListsItsKeysAndGoesWithoutATrace) {
   const std::vector<Bytes> before{kReturn, kDown};
   HelpRun shown({kReturn, kDown, "?"});
   ASSERT_EQ(shown.status, -1);
-  expectBoxListsTable(shown, viewerKeyTable());
-  EXPECT_TRUE(shown.shows("ビューアのキー"));
+  expectBox(shown, "ビューアのキー", kViewerKeys);
 
   HelpRun closed({kReturn, kDown, kHelp, kUp});
   HelpRun plain(before);
@@ -87,7 +115,7 @@ TEST(KeyHelp, TheClockRunsWhileTheBoxIsOpen) {
   HelpRun run({keys::function(1)});
   ASSERT_EQ(run.status, -1);
   // The script gives up after ten minutes of waiting with the box still open.
-  EXPECT_TRUE(run.shows("一覧画面のキー"));
+  EXPECT_THAT(run.harness.screen(), ShowsOnRow(5, "一覧画面のキー"));
   EXPECT_EQ(run.harness.text(2).substr(65, 8), "12:10:00");
 }
 

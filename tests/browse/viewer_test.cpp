@@ -331,11 +331,7 @@ TEST(Viewer, ASubDirectoryEntryStopsTheProgramWithTheErrorReport) {
   harness.device.addKey("x",
                         harness.device.now() + 60 * 1000);  // the report drops keys typed before it
   EXPECT_EQ(harness.run(), 1);
-  bool reported = false;
-  for (int row = 1; row <= 25; ++row) {
-    reported = reported || harness.text(row).find("(ERR=75)") != std::string::npos;
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_THAT(harness.screen(), Shows("(ERR=75)"));
 }
 
 }  // namespace

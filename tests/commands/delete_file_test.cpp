@@ -27,42 +27,55 @@ class DeleteFile : public CommandsTest {
   }
 };
 
-TEST_F(DeleteFile, DeletesAndRenumbersTheLaterFilesOfTheSeries) {
+struct RenumberCase {
+  const char* name;
+  int files;    // ABC00001.TXT to ABC000nn.TXT
+  int deleted;  // the index of the one deleted
+  std::vector<Bytes> lines;
+};
+
+class DeleteAndRenumber : public DeleteFile, public ::testing::WithParamInterface<RenumberCase> {};
+
+TEST_P(DeleteAndRenumber, TheLaterFilesOfTheSeriesTakeTheirNumberMinusOne) {
+  const RenumberCase& c = GetParam();
+  const std::vector<std::string> names = seriesNames(c.files);
   writeConfig();
-  files({"ABC00001.TXT", "ABC00002.TXT", "ABC00003.TXT", "ABC00004.TXT", "ABC00005.TXT"});
-  deleteAt(2);
+  files(names);
+  deleteAt(c.deleted);
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
-                                                "REN A:\\UP\\ABC00005.TXT ABC00004.TXT"}));
+  EXPECT_EQ(commandLines(), c.lines);
   // The deleted file is in the trash, not gone.
-  EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00003.TXT"), "ABC00003.TXT\r\n");
-  EXPECT_EQ(response("ABC00003.TXT"), "ABC00004.TXT\r\n");
-  EXPECT_EQ(response("ABC00004.TXT"), "ABC00005.TXT\r\n");
-  EXPECT_FALSE(hasResponse("ABC00005.TXT"));
-  EXPECT_EQ(h.program.files.size(), 4);
-  EXPECT_TRUE(h.program.files.at(4).empty());
-  // The list opens on the file that took the deleted one's place.
-  EXPECT_EQ(h.program.state.current, 2);
-  EXPECT_NE(h.text(25).find("[  3/  4]  < ABC00003.TXT"), std::string::npos) << h.text(25);
-}
-
-TEST_F(DeleteFile, CountsDownAcrossADigitBorrow) {
-  writeConfig();
-  files(seriesNames(12));
-  deleteAt(9);
-  ASSERT_EQ(h.run(), 0);
-
-  EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
-                                                "REN A:\\UP\\ABC00012.TXT ABC00011.TXT"}));
-  EXPECT_EQ(response("ABC00010.TXT"), "ABC00011.TXT\r\n");
-  EXPECT_EQ(response("ABC00011.TXT"), "ABC00012.TXT\r\n");
-  for (int n = 1; n <= 9; ++n) {
-    std::string name = "ABC0000" + std::to_string(n) + ".TXT";
-    EXPECT_EQ(response(name), name + "\r\n");
+  const std::string& deleted = names[static_cast<size_t>(c.deleted)];
+  EXPECT_EQ(h.dir.read(".local/share/Trash/files/" + deleted), deleted + "\r\n");
+  for (int i = 0; i + 1 < c.files; ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    const std::string& was = names[static_cast<size_t>(i < c.deleted ? i : i + 1)];
+    EXPECT_EQ(response(name), was + "\r\n") << name;
   }
-  EXPECT_FALSE(hasResponse("ABC00012.TXT"));
+  EXPECT_FALSE(hasResponse(names.back()));
+  EXPECT_EQ(h.program.files.size(), c.files - 1);
+  EXPECT_TRUE(h.program.files.at(c.files - 1).empty());
+  // The list opens on the file that took the deleted one's place.
+  EXPECT_EQ(h.program.state.current, c.deleted);
+  const std::string status =
+      "[" + std::string(c.deleted < 9 ? "  " : " ") + std::to_string(c.deleted + 1) + "/" +
+      std::string(c.files - 1 < 10 ? "  " : " ") + std::to_string(c.files - 1) + "]  < " + deleted;
+  EXPECT_THAT(h.screen(), ShowsOnRow(25, status));
 }
+
+INSTANTIATE_TEST_SUITE_P(Series, DeleteAndRenumber,
+                         ::testing::Values(RenumberCase{"inTheMiddle",
+                                                        5,
+                                                        2,
+                                                        {"REN A:\\UP\\ABC00004.TXT ABC00003.TXT",
+                                                         "REN A:\\UP\\ABC00005.TXT ABC00004.TXT"}},
+                                           RenumberCase{"acrossADigitBorrow",
+                                                        12,
+                                                        9,
+                                                        {"REN A:\\UP\\ABC00011.TXT ABC00010.TXT",
+                                                         "REN A:\\UP\\ABC00012.TXT ABC00011.TXT"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DeleteFile, ASeriesOfBothExtensionsKeepsEachFilesOwnExtension) {
   writeConfig();
@@ -140,8 +153,8 @@ TEST_F(DeleteFile, TheOnlyFileEndsTheProgramWithTheNoFileMessage) {
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_FALSE(hasResponse("ABC00001.TXT"));
-  EXPECT_NE(rowWith("未アップのレス・ファイルはありません。(^^;"), 0);
-  EXPECT_NE(rowWith("ABC00001.TXT はゴミ箱にあります（次に起動すると元に戻せます）。"), 0);
+  EXPECT_THAT(h.screen(), Shows("未アップのレス・ファイルはありません。(^^;"));
+  EXPECT_THAT(h.screen(), Shows("ABC00001.TXT はゴミ箱にあります（次に起動すると元に戻せます）。"));
   EXPECT_EQ(h.dir.read(".local/share/Trash/files/ABC00001.TXT"), "ABC00001.TXT\r\n");
 }
 
@@ -178,7 +191,7 @@ TEST_F(DeleteFile, ARenameLineTooLongToRunStopsTheProgramBeforeTheDeletion) {
   keyAfterTheErrorReportsPause();
   ASSERT_EQ(h.run(), 1);
 
-  EXPECT_NE(rowWith("引数が許される範囲ではありません(ERR=5)"), 0);
+  EXPECT_THAT(h.screen(), Shows("引数が許される範囲ではありません(ERR=5)"));
   EXPECT_TRUE(commandLines().empty());
   EXPECT_EQ(h.dir.read(hostDir + "/ABC00001.TXT"), "ABC00001.TXT\r\n");
   EXPECT_EQ(h.dir.read(hostDir + "/ABC00002.TXT"), "ABC00002.TXT\r\n");

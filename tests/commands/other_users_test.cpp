@@ -21,13 +21,6 @@ bool writeFile(const fs::path& path, const Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
-// Whether the screen holds the text, also where it wraps onto the next row.
-bool shows(const ProgramHarness& h, const std::string& utf8) {
-  std::string screen;
-  for (int row = 1; row <= 25; ++row) screen += h.text(row);
-  return screen.find(utf8) != std::string::npos;
-}
-
 bool link(const fs::path& target, const fs::path& link) {
   std::error_code error;
   fs::create_symlink(target, link, error);
@@ -71,7 +64,6 @@ class LinkInSharedReplies : public CommandsTest {
              writeFile(up / "ABC00003.UP", crlfLines({"#3 theirs"}));
     }));
   }
-  bool screenShows(const std::string& utf8) const { return shows(h, utf8); }
 
   OtherUser other{h.dir};
 };
@@ -98,8 +90,8 @@ class LinkNotRead : public LinkInSharedReplies, public testing::WithParamInterfa
 TEST_P(LinkNotRead, NeverShowsItsText) {
   h.keys(GetParam().keys);
   EXPECT_EQ(h.run(), -1);
-  EXPECT_TRUE(screenShows(GetParam().shown));
-  EXPECT_FALSE(screenShows("root's secret"));
+  EXPECT_THAT(h.screen(), ShowsWrapped(GetParam().shown));
+  EXPECT_THAT(h.screen(), Not(ShowsWrapped("root's secret")));
   EXPECT_TRUE(commandLines().empty());  // nothing copied for an editor
 }
 
@@ -151,7 +143,6 @@ class SharedTmp : public CommandsTest {
     EXPECT_EQ(lstat((h.dir / name).c_str(), &status), 0) << name;
     return status.st_mode & 07777;
   }
-  bool screenShows(const std::string& utf8) const { return shows(h, utf8); }
 };
 
 struct TmpModeCase {
@@ -300,8 +291,8 @@ TEST_F(OtherUserInTmp, WhatIsNotTheUsersOwnUnderTheEditsNamesIsNamedAndLeftAlone
     const std::vector<std::string> before = namesIn(h.dir / "TMP");
     const std::size_t linesBefore = commandLines().size();
     EXPECT_EQ(runAgain({kEnter, key("w")}), -1);
-    EXPECT_TRUE(screenShows(test.named));
-    EXPECT_TRUE(screenShows("消してから編集してください"));
+    EXPECT_THAT(h.screen(), ShowsWrapped(test.named));
+    EXPECT_THAT(h.screen(), ShowsWrapped("消してから編集してください"));
     EXPECT_EQ(commandLines().size(), linesBefore);  // no copy, no editor
     EXPECT_EQ(response("ABC00001.TXT"), kOld);
     for (const std::string& name : before) EXPECT_TRUE(h.dir.exists("TMP/" + name)) << name;
@@ -326,8 +317,9 @@ TEST_F(OtherUserInTmp, APrivateDirectoryMadeByAnotherUserStopsTheStart) {
     h.program.state = BrowseState{};
     keyAfterTheErrorReportsPause();
     EXPECT_EQ(h.run(), 1);
-    EXPECT_TRUE(screenShows(asLink ? "はシンボリックリンクです" : "は他のユーザーのものです"));
-    EXPECT_TRUE(screenShows("自分だけのディレクトリを指定してください"));
+    EXPECT_THAT(h.screen(),
+                ShowsWrapped(asLink ? "はシンボリックリンクです" : "は他のユーザーのものです"));
+    EXPECT_THAT(h.screen(), ShowsWrapped("自分だけのディレクトリを指定してください"));
     EXPECT_FALSE(h.dir.exists("TMP/" + privateName() + "/UPFILE.TMP"));
   }
 }

@@ -66,11 +66,6 @@ class UndoDelete : public CommandsTest {
     h.dir.makeDirectory("UP");
     h.dir.makeDirectory("TMP");
   }
-  std::string screen() const {
-    std::string all;
-    for (int row = 1; row <= 25; ++row) all += h.text(row) + "\n";
-    return all;
-  }
 };
 
 TEST_F(UndoDelete, KPutsTheReplyInTheHomeTrashWithItsEscapedPathAndTheDate) {
@@ -116,7 +111,7 @@ TEST_F(UndoDelete, UAsksFirstAndNoOrNothingToUndoChangesNothing) {
   files(series(3));
   h.keys({key("U")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_NE(screen().find("元に戻せる削除はありません。"), std::string::npos) << screen();
+  EXPECT_THAT(h.screen(), Shows("元に戻せる削除はありません。"));
 
   ASSERT_EQ(run(deleteAt(2)), 0);
   h.keys({key("\xC5")});  // ﾅ, the kana on the U key
@@ -153,14 +148,14 @@ TEST_F(UndoDelete, TheNextStartOffersToTakeBackTheDeleteOfTheLastReply) {
   h.program.state = BrowseState{};
   h.keys({key("n")});
   ASSERT_EQ(h.run(), 0);  // No: the program ends as before
-  EXPECT_NE(screen().find("未アップのレス・ファイルはありません。"), std::string::npos) << screen();
+  EXPECT_THAT(h.screen(), Shows("未アップのレス・ファイルはありません。"));
   EXPECT_TRUE(replies().empty());
   EXPECT_EQ(records().size(), 1u);
 
   h.program.state = BrowseState{};
   h.keys({key("y")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_EQ(h.text(4).rfind("ABC00001.TXT", 0), 0u) << screen();  // the list screen
+  EXPECT_THAT(h.screen(), RowStartsWith(4, "ABC00001.TXT"));  // the list screen
   EXPECT_EQ(replies(), asNamed(series(1)));
   EXPECT_TRUE(trashed().empty());
   EXPECT_TRUE(records().empty());
@@ -218,9 +213,8 @@ TEST_F(UndoDelete, TheScreenSaysWhenTheReplyCameBackUnderANewNumber) {
   h.dir.write("UP/ABC00002.TXT", "changed\r\n");
   h.keys({key("u"), key("y")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_NE(screen().find("番号は元に戻していません。"), std::string::npos) << screen();
-  EXPECT_NE(screen().find("ABC00001.TXT は ABC00003.TXT として戻しました。"), std::string::npos)
-      << screen();
+  EXPECT_THAT(h.screen(), Shows("番号は元に戻していません。"));
+  EXPECT_THAT(h.screen(), Shows("ABC00001.TXT は ABC00003.TXT として戻しました。"));
 }
 
 TEST_F(UndoDelete, AReplyNoLongerInTheTrashIsSaidAndTheDeleteBeforeComesNext) {
@@ -231,9 +225,7 @@ TEST_F(UndoDelete, AReplyNoLongerInTheTrashIsSaidAndTheDeleteBeforeComesNext) {
   fs::remove(h.dir / ".local/share/Trash/files/ABC00002.TXT");  // the trash emptied of it
   h.keys({key("u"), key("y")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_NE(screen().find("ABC00002.TXT はもうゴミ箱にないので、元に戻せません。"),
-            std::string::npos)
-      << screen();
+  EXPECT_THAT(h.screen(), Shows("ABC00002.TXT はもうゴミ箱にないので、元に戻せません。"));
   ASSERT_EQ(run({key("x"), key("u"), key("y")}), 0);
   EXPECT_EQ(replies(), asNamed({"ABC00001.TXT", "ABC00003.TXT"}));
   EXPECT_TRUE(records().empty());
@@ -291,7 +283,7 @@ TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
     h.keys({key("u"), key("y")});
     ASSERT_EQ(h.run(), -1);
     if (test.said) {
-      EXPECT_NE(screen().find(test.said), std::string::npos) << screen();
+      EXPECT_THAT(h.screen(), Shows(test.said));
     }
     EXPECT_EQ(replies(), test.after);
     EXPECT_TRUE(trashed().empty());
@@ -431,9 +423,8 @@ TEST_F(UndoDelete, WithoutAUsableTrashOrRecordNothingIsDeletedOrRenamed) {
     h.program.state = BrowseState{};
     h.keys({kEnter, key("k"), key("y")});
     ASSERT_EQ(h.run(), -1);
-    std::string shown = screen();
-    EXPECT_NE(shown.find("ABC00001.TXT を削除できません"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(test.said), std::string::npos) << shown;
+    EXPECT_THAT(h.screen(), Shows("ABC00001.TXT を削除できません"));
+    EXPECT_THAT(h.screen(), Shows(test.said));
     EXPECT_TRUE(commandLines().empty());
     EXPECT_EQ(replies(), asNamed(series(3)));
     // A key shows the reply again.
@@ -475,9 +466,9 @@ TEST_F(UndoDeleteOnItsOwnDisk, AReadOnlyDiskDeletesNothingAndSaysWhere) {
   ASSERT_TRUE(disk.makeReadOnly());
   h.keys({kEnter, key("k"), key("y")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_NE(screen().find("を削除できません"), std::string::npos) << screen();
-  EXPECT_NE(screen().find(".Trash-" + std::to_string(getuid())), std::string::npos) << screen();
-  EXPECT_NE(screen().find("(ERR=70)"), std::string::npos) << screen();
+  EXPECT_THAT(h.screen(), Shows("を削除できません"));
+  EXPECT_THAT(h.screen(), Shows(".Trash-" + std::to_string(getuid())));
+  EXPECT_THAT(h.screen(), Shows("(ERR=70)"));
   EXPECT_EQ(replies("DISK"), asNamed(series(3)));
 }
 
@@ -493,8 +484,8 @@ TEST_F(UndoDeleteOnItsOwnDisk, AFullDiskDeletesNothingAndLeavesNoInfoBehind) {
   h.program.state = BrowseState{};
   h.keys({kEnter, key("k"), key("y")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_NE(screen().find("ABC00001.TXT を削除できません"), std::string::npos) << screen();
-  EXPECT_NE(screen().find("(ERR=61)"), std::string::npos) << screen();
+  EXPECT_THAT(h.screen(), Shows("ABC00001.TXT を削除できません"));
+  EXPECT_THAT(h.screen(), Shows("(ERR=61)"));
   fs::remove(h.dir / "DISK/FILLER");
   EXPECT_EQ(replies("DISK"), asNamed(series(3)));
   EXPECT_TRUE(namesIn(h.dir / trash / "files").empty());

@@ -66,7 +66,7 @@ TEST_F(UpExtRewrite, YesRenamesRebuildsTheListAndAsksToQuit) {
   ASSERT_EQ(h.run(), -1);  // at the quit question
   EXPECT_EQ(h.text(24), "    終わりにしますか？ ([y]/n)");
   // The rebuild runs while the flag is still set: rows 4 to 23 are cleared, no loading message.
-  for (int row = 4; row <= 23; ++row) EXPECT_EQ(h.text(row), "") << row;
+  EXPECT_THAT(h.screen(), BlankRows(4, 23));
   EXPECT_EQ(commandLines(), (std::vector<Bytes>{"REN A:\\UP\\*.TXT *.UP"}));
   for (const char* name : {"ABC00001.UP", "ABC00002.UP", "ABC00003.UP"}) {
     EXPECT_TRUE(hasResponse(name)) << name;
@@ -84,9 +84,9 @@ TEST_F(UpExtRewrite, NoOnTheQuitQuestionShowsTheRebuiltList) {
   h.keys({kDown, key("r"), kEnter, key("n"), kEsc, key("y")});
   ASSERT_EQ(h.run(), 0);
 
-  EXPECT_NE(rowWith("ABC00001.UP"), 0);
-  EXPECT_NE(rowWith("ABC00002.UP"), 0);
-  EXPECT_EQ(rowWith("ABC00001.TXT"), 0);
+  EXPECT_THAT(h.screen(), Shows("ABC00001.UP"));
+  EXPECT_THAT(h.screen(), Shows("ABC00002.UP"));
+  EXPECT_THAT(h.screen(), Not(Shows("ABC00001.TXT")));
   EXPECT_EQ(h.program.state.current, 1);
 }
 

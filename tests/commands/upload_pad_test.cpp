@@ -165,7 +165,7 @@ TEST_F(UploadPad, AFileThatCannotBeReadLeavesThePreviousPadWhole) {
   keyAfterTheErrorReportsPause();
   ASSERT_EQ(h.run(), 1);
 
-  EXPECT_NE(rowWith("ファイルが見つかりません(ERR=53)"), 0);
+  EXPECT_THAT(h.screen(), Shows("ファイルが見つかりません(ERR=53)"));
   EXPECT_EQ(pad(), "old\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "PAD"),
                           std::filesystem::directory_iterator()),
@@ -196,7 +196,7 @@ TEST_F(UploadPad, AMissingPadDirectoryStopsTheProgramWithItsPathError) {
   keyAfterTheErrorReportsPause();
   ASSERT_EQ(h.run(), 1);
 
-  EXPECT_NE(rowWith("パス名が見つかりません(ERR=76)"), 0);
+  EXPECT_THAT(h.screen(), Shows("パス名が見つかりません(ERR=76)"));
   EXPECT_FALSE(h.dir.exists("PAD"));
 }
 
@@ -227,7 +227,7 @@ TEST_F(UploadPad, APadPathThatNamesAListedReplyStopsTheProgramAndKeepsTheReply) 
   keyAfterTheErrorReportsPause();
   ASSERT_EQ(h.run(), 1);
 
-  EXPECT_NE(rowWith("パス名が不適切です(ERR=75)"), 0);
+  EXPECT_THAT(h.screen(), Shows("パス名が不適切です(ERR=75)"));
   EXPECT_EQ(response("ABC00001.UP"), crlfLines({"#1 first", "precious"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir / "UP"),
                           std::filesystem::directory_iterator()),

@@ -16,6 +16,7 @@
 #include "dosfs/text_reader.h"
 #include "dosfs/text_writer.h"
 #include "shell_fixture.h"
+#include "support/screen_text.h"
 #include "support/small_disk.h"
 
 namespace zentab::test {
@@ -33,12 +34,7 @@ class ShellTest : public ::testing::Test {
     writeScript(dir / "bin" / "killed", "kill -TERM $$");
   }
 
-  bool screenShows(const Bytes& text) const {
-    for (int row = 1; row <= ScreenModel::kRows; ++row) {
-      if (console.screen().rowText(row).find(text) != Bytes::npos) return true;
-    }
-    return false;
-  }
+  ScreenText screen() const { return ScreenText(console.screen()); }
 
   std::vector<std::string> argumentsSeen() const {
     std::vector<std::string> lines;
@@ -183,7 +179,7 @@ TEST_F(ShellTest, APathSplitAtABlankNeverActsOnItsFirstWord) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.line);
     EXPECT_EQ(shell.runCommand(test.line), 1);
-    EXPECT_TRUE(screenShows("Too many parameters - " + test.extra));
+    EXPECT_THAT(screen(), Shows(utf8Of("Too many parameters - " + test.extra)));
   }
   EXPECT_EQ(dir.read("MY"), "another file");
   EXPECT_EQ(dir.read("MY DIR/ABC00001.TXT"), "reply");
@@ -195,7 +191,7 @@ TEST_F(ShellTest, APathSplitAtABlankNeverActsOnItsFirstWord) {
 
 TEST_F(ShellTest, AMissingProgramLeavesAMessageAndTheProgramGoesOn) {
   EXPECT_NE(shell.runCommand("NOSUCHPROGRAM arg"), 0);
-  EXPECT_TRUE(screenShows("Bad command or file name - NOSUCHPROGRAM"));
+  EXPECT_THAT(screen(), Shows("Bad command or file name - NOSUCHPROGRAM"));
   EXPECT_NE(shell.runCommand("A:\\BIN\\NOPE"), 0);
   EXPECT_NE(shell.runCommand("A:\\NODIR\\NOPE"), 0);
   // An argument that names no possible path keeps the program from running at all.
@@ -212,7 +208,7 @@ TEST_F(ShellTest, ExitStatusesComeBack) {
   EXPECT_TRUE(shell.lastProgramKilled());
   EXPECT_EQ(shell.runCommand("DEL A:\\UP\\NONE.TXT"), 1);
   EXPECT_FALSE(shell.lastProgramKilled());
-  EXPECT_TRUE(screenShows("File not found"));
+  EXPECT_THAT(screen(), Shows("File not found"));
 }
 
 // A reply, a working copy or the PAD with an execute bit and a "#!" line is data all the same:
@@ -232,7 +228,7 @@ TEST_F(ShellTest, FilesOfTheDataDirectoriesNeverRunAsPrograms) {
     EXPECT_EQ(shell.runCommand(line), CommandShell::kProgramNotStarted);
   }
   EXPECT_FALSE(dir.exists("RAN"));
-  EXPECT_TRUE(screenShows("Not a program (a data file) - A:\\UP\\ABC00001.TXT"));
+  EXPECT_THAT(screen(), Shows("Not a program (a data file) - A:\\UP\\ABC00001.TXT"));
   EXPECT_EQ(shell.runCommand("HELLO"), 0);  // other programs still run
 }
 
@@ -330,7 +326,7 @@ TEST_F(ShellTest, PipesAndRedirectionsThroughExternalPrograms) {
   EXPECT_EQ(dir.read("HELLO.TXT"), "hello\n");
 
   EXPECT_NE(shell.runCommand("HELLO > A:\\NODIR\\X.TXT"), 0);
-  EXPECT_TRUE(screenShows(errorMessage(err::kPathNotFound)));
+  EXPECT_THAT(screen(), Shows(utf8Of(errorMessage(err::kPathNotFound))));
   EXPECT_FALSE(dir.exists("NODIR"));
 }
 
@@ -347,19 +343,19 @@ TEST_F(ShellTest, ARedirectionThatCannotBeWrittenLeavesNoOldFileBehind) {
   }
 
   EXPECT_NE(shell.runCommand("DIR A:\\UP|SORT>A:\\DISK\\UPFILE.TMP"), 0);
-  EXPECT_TRUE(screenShows(errorMessage(err::kDiskFull)));
+  EXPECT_THAT(screen(), Shows(utf8Of(errorMessage(err::kDiskFull))));
   EXPECT_FALSE(dir.exists("DISK/UPFILE.TMP"));
 }
 
 TEST_F(ShellTest, BuiltinOutputAndMessagesGoToTheConsole) {
   dir.write("UP/ABC00012.TXT", "12");
   EXPECT_EQ(shell.runCommand("DIR A:\\UP"), 0);
-  EXPECT_TRUE(screenShows("Directory of A:\\UP"));
-  EXPECT_TRUE(screenShows("ABC00012 TXT"));
+  EXPECT_THAT(screen(), Shows("Directory of A:\\UP"));
+  EXPECT_THAT(screen(), Shows("ABC00012 TXT"));
   EXPECT_EQ(shell.runCommand("COPY A:\\UP\\ABC00012.TXT A:\\TMP\\"), 0);
-  EXPECT_TRUE(screenShows("1 file(s) copied"));
+  EXPECT_THAT(screen(), Shows("1 file(s) copied"));
   EXPECT_NE(shell.runCommand("DIR A:\\UP | | SORT"), 0);
-  EXPECT_TRUE(screenShows("Syntax error"));
+  EXPECT_THAT(screen(), Shows("Syntax error"));
   EXPECT_EQ(shell.runCommand("   "), 0);
 }
 

@@ -78,6 +78,14 @@ ScreenMatcher ShowsOnRow(int row, std::string utf8) {
   return ShowsInRows(row, row, std::move(utf8));
 }
 
+ScreenMatcher ShowsWrapped(std::string utf8) {
+  return {"shows " + inQuotes(utf8) + ", wrapped or not", [=](const ScreenText& screen) {
+            std::string all;
+            for (int row = 1; row <= ScreenModel::kRows; ++row) all += screen.row(row);
+            return all.find(utf8) != std::string::npos;
+          }};
+}
+
 ScreenMatcher RowStartsWith(int row, std::string utf8) {
   return {rows(row, row) + " begins with " + inQuotes(utf8), [=](const ScreenText& screen) {
             return row >= 1 && row <= ScreenModel::kRows && screen.row(row).rfind(utf8, 0) == 0;

@@ -20,6 +20,8 @@
 
 namespace zentab::test {
 
+using ::testing::Not;
+
 class ScreenText {
  public:
   explicit ScreenText(const ScreenModel& screen);
@@ -65,6 +67,8 @@ ScreenMatcher Shows(std::string utf8);
 ScreenMatcher ShowsInRows(int first, int last, std::string utf8);
 // Row `row` holds `utf8`.
 ScreenMatcher ShowsOnRow(int row, std::string utf8);
+// The rows one after the other (each without its right blanks) hold `utf8`, which may wrap.
+ScreenMatcher ShowsWrapped(std::string utf8);
 // Row `row` begins with `utf8`.
 ScreenMatcher RowStartsWith(int row, std::string utf8);
 // Exactly `count` rows hold `utf8`.

@@ -31,12 +31,6 @@ class EditEncoding : public CommandsTest {
     ASSERT_EQ(h.run(), -1);
     script("CP.SH", "cp \"$1\" \"$2\"");
   }
-
-  std::string screen() const {
-    std::string all;
-    for (int row = 1; row <= 25; ++row) all += h.text(row) + "\n";
-    return all;
-  }
 };
 
 // The look-alikes that input methods type for CP932's signs come back as those signs.
@@ -108,9 +102,9 @@ TEST_P(CharacterOutsideCp932, AsksToEditAgainAndNeverCopiesItBack) {
     EXPECT_EQ(seen(), "#1 first\n#1 first\nsmile \xF0\x9F\x98\x80\n");  // the same text again
     EXPECT_EQ(response("ABC00001.TXT"), "#1 first\r\nsmile\r\n");
   } else {
-    EXPECT_NE(rowWith("2 行目の文字 U+1F600 は CP932 にないので、書き戻せません。"), 0) << screen();
+    EXPECT_THAT(h.screen(), Shows("2 行目の文字 U+1F600 は CP932 にないので、書き戻せません。"));
     EXPECT_EQ(h.text(24).find("もう一度編集しますか？ ([y]/n)"), 4u) << h.text(24);
-    EXPECT_NE(rowWith("TMP/ABC00001.TXT に残っています。"), 0) << screen();
+    EXPECT_THAT(h.screen(), Shows("TMP/ABC00001.TXT に残っています。"));
     EXPECT_EQ(response("ABC00001.TXT"), "#1 first\r\n");
     EXPECT_EQ(commandLines().size(), 2u);
   }
@@ -135,7 +129,7 @@ class InvalidCp932Reply : public EditEncoding {
 TEST_F(InvalidCp932Reply, GetsAOneLineNoticeBeforeTheEditor) {
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // the notice waits for a key
-  EXPECT_NE(rowWith("変換せずにそのまま編集します。"), 0) << screen();
+  EXPECT_THAT(h.screen(), Shows("変換せずにそのまま編集します。"));
   EXPECT_FALSE(h.dir.exists("SEEN"));
 }
 

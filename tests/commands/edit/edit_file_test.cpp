@@ -83,11 +83,7 @@ TEST_F(EditFile, AFailedCopyBackWaitsForAKeyAndShowsTheSameFileAgain) {
   writeConfig(config);
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // waiting for the key
-  bool asked = false;
-  for (int row = 1; row <= 25; ++row) {
-    asked = asked || h.text(row).find("何かキーを押してください") != std::string::npos;
-  }
-  EXPECT_TRUE(asked);
+  EXPECT_THAT(h.screen(), Shows("何かキーを押してください"));
   EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), "edited\r\n");  // the edit is kept in TMP
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
 }
@@ -110,10 +106,8 @@ TEST_F(EditFile, AnEditorThatCannotBeFoundIsNoEditAndItsMessageStaysReadable) {
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // waiting for the key
   // The message stands in the cleared text area, on a line of its own, not behind the clock.
-  std::string area;
-  for (int row = 4; row <= 24; ++row) area += h.text(row) + "\n";
-  EXPECT_NE(area.find("NOEDIT"), std::string::npos) << area;
-  EXPECT_NE(area.find("何かキーを押してください"), std::string::npos) << area;
+  EXPECT_THAT(h.screen(), ShowsInRows(4, 24, "NOEDIT"));
+  EXPECT_THAT(h.screen(), ShowsInRows(4, 24, "何かキーを押してください"));
   EXPECT_EQ(h.text(2).substr(h.text(2).size() - 8).find_first_not_of("0123456789:"),
             std::string::npos)
       << h.text(2);
@@ -145,7 +139,7 @@ TEST_F(EditFile, AnInputMethodLineTooLongToRunStopsTheProgramBeforeTheFirstCopy)
   keyAfterTheErrorReportsPause();
   ASSERT_EQ(h.run(), 1);
 
-  EXPECT_NE(rowWith("引数が許される範囲ではありません(ERR=5)"), 0);
+  EXPECT_THAT(h.screen(), Shows("引数が許される範囲ではありません(ERR=5)"));
   EXPECT_TRUE(commandLines().empty());
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT"));
   EXPECT_FALSE(h.dir.exists("EDITED"));
@@ -171,8 +165,8 @@ TEST_P(MissingWorkingCopy, StopsTheEditBeforeTheEditor) {
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // waiting for the key
 
-  EXPECT_NE(rowWith("が TMP のディレクトリにありません。"), 0);
-  EXPECT_NE(rowWith("何かキーを押してください"), 0);
+  EXPECT_THAT(h.screen(), Shows("が TMP のディレクトリにありません。"));
+  EXPECT_THAT(h.screen(), Shows("何かキーを押してください"));
   EXPECT_EQ(commandLines().size(), 1u);
   EXPECT_FALSE(h.dir.exists("EDITED"));
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
@@ -190,10 +184,10 @@ TEST_F(EditFile, AKilledEditorCopiesNothingBackWithoutAQuestionAndSaysWhereTheEd
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // waiting for the key
 
-  EXPECT_NE(rowWith("エディタがシグナル 9 で終わったので、書き戻しません。"), 0);
-  EXPECT_NE(rowWith("TMP/ABC00001.TXT に残っています。"), 0);
-  EXPECT_EQ(rowWith("書き戻しますか？"), 0);
-  EXPECT_NE(rowWith("何かキーを押してください"), 0);
+  EXPECT_THAT(h.screen(), Shows("エディタがシグナル 9 で終わったので、書き戻しません。"));
+  EXPECT_THAT(h.screen(), Shows("TMP/ABC00001.TXT に残っています。"));
+  EXPECT_THAT(h.screen(), Not(Shows("書き戻しますか？")));
+  EXPECT_THAT(h.screen(), Shows("何かキーを押してください"));
   EXPECT_EQ(commandLines().size(), 2u);  // no copy back
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
 }
@@ -221,9 +215,9 @@ TEST_P(EditorErrorStatus, AsksWhetherToCopyBackStartingOnNo) {
     EXPECT_NE(h.dir.read("TMP/ABC00001.TXT.zentab-edit").find("copied="), Bytes::npos);
   } else {
     EXPECT_EQ(response("ABC00001.TXT"), before);
-    EXPECT_NE(rowWith("エディタが終了コード 1 で終わりました。"), 0);
+    EXPECT_THAT(h.screen(), Shows("エディタが終了コード 1 で終わりました。"));
     EXPECT_EQ(h.text(24).find("書き戻しますか？ (y/[n])"), 4u) << h.text(24);
-    EXPECT_NE(rowWith("TMP/ABC00001.TXT に残っています。"), 0);
+    EXPECT_THAT(h.screen(), Shows("TMP/ABC00001.TXT に残っています。"));
     EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), before + "added\r\n");
     EXPECT_EQ(commandLines().size(), 2u);
   }

@@ -25,8 +25,9 @@ class EditPending : public CommandsTest {
     script("ED.SH", "printf 'added\\r\\n' >> \"$1\"");
   }
 
-  // A first run whose copy back fails: the edit stays in TMP with its record.
-  void leaveAPendingEdit(const std::vector<Bytes>& keysBefore = {kEnter}) {
+  // A first run whose copy back fails: the edit of `reply` stays in TMP with its record.
+  void leaveAPendingEdit(const std::vector<Bytes>& keysBefore = {kEnter},
+                         const std::string& reply = "ABC00001.TXT") {
     Config config;
     config.copyCommand = "A:\\CP.SH";
     script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
@@ -35,8 +36,9 @@ class EditPending : public CommandsTest {
     keys.push_back(key("w"));
     h.keys(keys);
     ASSERT_EQ(h.run(), -1);
-    ASSERT_TRUE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit") ||
-                h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+    for (const char* name : {"ABC00001.TXT", "ABC00002.TXT"}) {
+      ASSERT_EQ(h.dir.exists("TMP/" + std::string(name) + ".zentab-edit"), name == reply) << name;
+    }
     script("CP.SH", "cp \"$1\" \"$2\"");
   }
 
@@ -45,12 +47,6 @@ class EditPending : public CommandsTest {
     h.program.state = BrowseState{};
     h.keys(keys);
     return h.run();
-  }
-
-  std::string screen() const {
-    std::string all;
-    for (int row = 1; row <= 25; ++row) all += h.text(row) + "\n";
-    return all;
   }
 
   // After a copy back the working copy and its record stay, the copy holding no edit: its bytes
@@ -142,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ResumeQuestion,
 TEST_F(EditPending, TheResumeQuestionNamesTheWorkingCopy) {
   leaveAPendingEdit();
   ASSERT_EQ(runAgain({kEnter, key("w")}), -1);
-  EXPECT_NE(rowWith("書き戻していない前回の編集が"), 0) << screen();
+  EXPECT_THAT(h.screen(), Shows("書き戻していない前回の編集が"));
   EXPECT_EQ(h.text(24).find("続きを編集しますか？ ([y]/n)"), 4u) << h.text(24);
 }
 
@@ -173,8 +169,7 @@ TEST_F(EditPending, AnUnreadableRecordNeverLetsItsCopyBeOverwritten) {
 // Deleting ABC00001 renames ABC00002 to ABC00001: its pending edit follows it, and the record
 // of the deleted reply is given up with it.
 TEST_F(EditPending, ADeleteAndItsRenumberingTakeThePendingEditsAlong) {
-  leaveAPendingEdit({kEnter, kRight});  // the edit of ABC00002
-  ASSERT_TRUE(h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+  leaveAPendingEdit({kEnter, kRight}, "ABC00002.TXT");
   Bytes second = crlfLines({"#2 second"});
   ASSERT_EQ(runAgain({kEnter, key("k"), key("y"), kEnter, key("w"), kEnter, key("q"), key("y")}),
             0);
@@ -201,8 +196,6 @@ TEST_F(EditPending, TheExtensionRewriteTakesThePendingEditAlong) {
   expectCopiedBack("ABC00001.UP", "ABC00001.UP");
 }
 
-// The user deletes the reply, not the edit they may have forgotten: it is set aside, and the
-// screen says where.
 // The trash takes a deleted reply's pending edit along, but not one whose editor runs in
 // another ZENTAB: that editor saves into TMP.
 TEST_F(EditPending, ADeletedRepliesEditOpenElsewhereStaysInTmp) {
@@ -215,7 +208,21 @@ TEST_F(EditPending, ADeletedRepliesEditOpenElsewhereStaysInTmp) {
   EXPECT_FALSE(hasResponse("ABC00002.TXT"));
   EXPECT_TRUE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
   EXPECT_EQ(h.dir.read("TMP/ABC00001.TXT"), kOld + "added\r\n");
-  EXPECT_NE(rowWith("の編集は別の ZENTAB で開かれているので"), 0) << screen();
+  EXPECT_THAT(h.screen(), Shows("の編集は別の ZENTAB で開かれているので"));
+}
+
+// Deleting ABC00001 with its pending edit renames ABC00002 to ABC00001: the edit goes into
+// the trash with its reply, and the reply now under the name is edited from its own text.
+TEST_F(EditPending, ADeletedRepliesRecordIsRetired) {
+  leaveAPendingEdit();
+  ASSERT_EQ(runAgain({kEnter, key("k"), key("y")}), -1);
+  EXPECT_FALSE(hasResponse("ABC00002.TXT"));
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#2 second"}));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT"));
+
+  ASSERT_EQ(runAgain({kEnter, key("w"), key("q"), key("y")}), 0);
+  EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#2 second"}) + "added\r\n");
 }
 
 struct ChangedReplyCase {
@@ -243,7 +250,7 @@ TEST_P(ReplyChangedMeanwhile, AsksBeforeOverwritingNoByDefaultAndNoKeepsBoth) {
     EXPECT_EQ(response("ABC00001.TXT"), kOld + "theirs\r\n");
     EXPECT_EQ(h.text(24).find("編集中に返信が変更されました。上書きしますか？ (y/[n])"), 4u)
         << h.text(24);
-    EXPECT_NE(rowWith("TMP/ABC00001.TXT に残っています。"), 0) << screen();
+    EXPECT_THAT(h.screen(), Shows("TMP/ABC00001.TXT に残っています。"));
     EXPECT_TRUE(h.dir.exists("TMP/ABC00001.TXT.zentab-edit"));
   }
 }
@@ -316,13 +323,10 @@ TEST_P(ReplyDirectoryCannotBeWritten, TheFailureSaysWhereTheEditIsAndWAgainKeeps
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);
 
-  std::string shown = screen();
-  EXPECT_NE(shown.find("返信 A:\\UP\\ABC00001.TXT に書き戻せませんでした"), std::string::npos)
-      << shown;
-  EXPECT_NE(shown.find(c.error), std::string::npos) << shown;
-  EXPECT_NE(shown.find((h.dir / "TMP/ABC00001.TXT").string() + " に残っています。"),
-            std::string::npos)
-      << shown;
+  const ScreenText shown = h.screen();
+  EXPECT_THAT(shown, Shows("返信 A:\\UP\\ABC00001.TXT に書き戻せませんでした"));
+  EXPECT_THAT(shown, Shows(c.error));
+  EXPECT_THAT(shown, Shows((h.dir / "TMP/ABC00001.TXT").string() + " に残っています。"));
   EXPECT_EQ(response("ABC00001.TXT"), kOld);
 
   if (c.full) {
@@ -356,8 +360,8 @@ TEST_P(BlankCopyCommand, IsRefusedBeforeAnythingRunsAndTheReplyNeverRuns) {
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);
 
-  EXPECT_NE(rowWith("CPCMD:"), 0) << screen();
-  EXPECT_NE(rowWith("何かキーを押してください"), 0);
+  EXPECT_THAT(h.screen(), Shows("CPCMD:"));
+  EXPECT_THAT(h.screen(), Shows("何かキーを押してください"));
   EXPECT_TRUE(commandLines().empty());
   EXPECT_FALSE(h.dir.exists("RAN"));
   EXPECT_FALSE(h.dir.exists("TMP/ABC00001.TXT"));
