@@ -24,6 +24,7 @@
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
 #include "program/program.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 
 extern char** environ;
@@ -90,11 +91,8 @@ int run() {
   std::vector<fs::path> replies = writeReplies(dir.path() / "UP");
   Environment environment;
   environment.set("ZENTAB_DRIVE_B", dir.path().string());
-  ScriptDevice device;
-  Console console(device);
-  DosFileSystem fileSystem(environment, dir.path());
-  CommandShell shell(console, fileSystem, environment);
-  Program program(console, fileSystem, shell, environment);
+  ProgramRig<ScriptDevice> rig(environment, dir.path());
+  Program& program = rig.program;
   program.settings.upDir = "B:\\UP";
   program.settings.upExt = "TXT";
   program.settings.padDir = "B:\\PAD";
@@ -110,7 +108,7 @@ int run() {
   std::vector<double> pad;
   std::vector<double> cat;
   for (int turn = 0; turn < kTurns; ++turn) {
-    device.addKey("\r");  // Yes to the question
+    rig.device.addKey("\r");  // Yes to the question
     auto start = Clock::now();
     if (uploadPad(program) != Step::AskQuit) {
       std::fprintf(stderr, "the PAD was not written\n");

@@ -9,32 +9,24 @@
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
 #include "program/program.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 
 namespace zentab {
 
-struct ProgramOnDrive {
+// The environment that names the directory drive B:, which the rig stands on.
+struct DriveGround {
+  explicit DriveGround(const std::filesystem::path& directory) {
+    environment.set("ZENTAB_DRIVE_B", directory.string());
+  }
+  Environment environment;
+};
+
+struct ProgramOnDrive : DriveGround, ProgramRig<ScriptDevice> {
   explicit ProgramOnDrive(const std::filesystem::path& directory)
-      : environment(withDrive(directory)),
-        console(device),
-        fs(environment, directory),
-        shell(console, fs, environment),
-        program(console, fs, shell, environment) {
+      : DriveGround(directory), ProgramRig<ScriptDevice>(environment, directory) {
     program.settings.upDir = "B:";
   }
-
-  static Environment withDrive(const std::filesystem::path& directory) {
-    Environment environment;
-    environment.set("ZENTAB_DRIVE_B", directory.string());
-    return environment;
-  }
-
-  Environment environment;
-  ScriptDevice device;
-  Console console;
-  DosFileSystem fs;
-  CommandShell shell;
-  Program program;
 };
 
 }  // namespace zentab

@@ -22,6 +22,7 @@
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
 #include "program/program.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 
 extern char** environ;
@@ -60,13 +61,10 @@ double startUpOnce(const fs::path& root) {
   environment.set("ZENTAB_DRIVE_B", root.string());
   environment.set("TMP", "B:\\TMP\\");
   auto start = Clock::now();
-  ScriptDevice device;
-  device.addKey("\x1B");  // leaves the list screen once it is drawn
-  Console console(device);
-  DosFileSystem fileSystem(environment, root);
-  CommandShell shell(console, fileSystem, environment);
-  Program program(console, fileSystem, shell, environment);
-  console.takeConsole();
+  ProgramRig<ScriptDevice> rig(environment, root);
+  rig.device.addKey("\x1B");  // leaves the list screen once it is drawn
+  Program& program = rig.program;
+  rig.console.takeConsole();
   if (startUp(program) != Step::EnterListScreen || program.files.size() != kReplies) {
     throw std::runtime_error("the replies are not listed");
   }

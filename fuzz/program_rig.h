@@ -11,19 +11,24 @@
 #include "dosfs/dos_file_system.h"
 #include "fuzz_check.h"
 #include "program/program.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 
 namespace zentab::fuzz {
 
-struct ProgramRig {
+// What the program's rig stands on: the scratch directory and the environment that names it
+// drive A:.
+struct ScratchGround {
+  explicit ScratchGround(const char* name)
+      : scratch(name), root(scratch.path()), environment({{"ZENTAB_DRIVE_A", root.string()}}) {}
+  ScratchDirectory scratch;
+  std::filesystem::path root;
+  Environment environment;
+};
+
+struct ProgramRig : ScratchGround, zentab::ProgramRig<ScriptDevice> {
   explicit ProgramRig(const char* name)
-      : scratch(name),
-        root(scratch.path()),
-        environment({{"ZENTAB_DRIVE_A", root.string()}}),
-        console(device),
-        fs(environment, root),
-        shell(console, fs, environment),
-        program(console, fs, shell, environment) {
+      : ScratchGround(name), zentab::ProgramRig<ScriptDevice>(environment, root) {
     std::filesystem::create_directories(root / "UP");
     std::filesystem::create_directories(root / "TMP");
     program.settings.upDir = "A:\\UP";
@@ -38,15 +43,6 @@ struct ProgramRig {
       std::filesystem::create_directories(root / folder);
     }
   }
-
-  ScratchDirectory scratch;
-  std::filesystem::path root;
-  Environment environment;
-  ScriptDevice device;
-  Console console;
-  DosFileSystem fs;
-  CommandShell shell;
-  Program program;
 };
 
 }  // namespace zentab::fuzz

@@ -19,7 +19,7 @@
 #include "base/environment.h"
 #include "console/console.h"
 #include "dosfs/dos_file_system.h"
-#include "shell/command_shell.h"
+#include "program/program_rig.h"
 #include "terminal/terminal_device.h"
 
 namespace zentab {
@@ -101,12 +101,8 @@ int runScreens(Environment& environment, const LocaleChoice& locale) {
     return 1;
   }
   applyLocale(locale, environment);
-  TerminalDevice device;
-  Console console(device);
-  DosFileSystem fs(environment, start);
-  CommandShell shell(console, fs, environment);
-  Program program(console, fs, shell, environment);
-  return runProgram(program);
+  ProgramRig<TerminalDevice> rig(environment, start);
+  return runProgram(rig.program);
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ Environment rigEnvironment(const std::filesystem::path& drive,
 }
 }  // namespace
 
+RigGround::RigGround(const std::filesystem::path& drive,
+                     const std::vector<std::pair<std::string, std::string>>& extra)
+    : environment(rigEnvironment(drive, extra)) {}
+
 ProgramRig::ProgramRig(const std::filesystem::path& drive,
                        const std::vector<std::pair<std::string, std::string>>& extra)
-    : environment(rigEnvironment(drive, extra)),
-      console(device),
-      fs(environment, drive),
-      shell(console, fs, environment),
-      program(console, fs, shell, environment) {}
+    : RigGround(drive, extra), zentab::ProgramRig<RigDevice>(environment, drive) {}
 
 int ProgramRig::run() {
   try {

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <functional>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/environment.h"
-#include "console/console.h"
 #include "console/script_device.h"
-#include "dosfs/dos_file_system.h"
-#include "program/program.h"
-#include "shell/command_shell.h"
+#include "program/program_rig.h"
 
 namespace zentab::killpoint {
 
@@ -43,17 +44,17 @@ class RigDevice : public Device {
   long keysRead_ = 0;
 };
 
-struct ProgramRig {
+// What the rig stands on: the environment that names the directory drive A:.
+struct RigGround {
+  RigGround(const std::filesystem::path& drive,
+            const std::vector<std::pair<std::string, std::string>>& extra);
+  Environment environment;
+};
+
+struct ProgramRig : RigGround, zentab::ProgramRig<RigDevice> {
   // `extra` variables are set on top of the process's own.
   explicit ProgramRig(const std::filesystem::path& drive,
                       const std::vector<std::pair<std::string, std::string>>& extra = {});
-
-  Environment environment;
-  RigDevice device;
-  Console console;
-  DosFileSystem fs;
-  CommandShell shell;
-  Program program;
 
   // The program from its start to its end: its exit status, or -1 when it still waited for a
   // key when the keys ran out.

@@ -19,6 +19,7 @@
 #include "dosfs/dos_file_system.h"
 #include "dosfs/percent_encoding.h"
 #include "program/program.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 #include "support/temp_dir.h"
 
@@ -141,28 +142,21 @@ class Soak {
   }
 
  private:
-  struct Rig {
+  // The directories and the environment that the program's rig stands on.
+  struct RigGround {
+    TempDir copy;
+    TempDir home;
+    Environment environment = Environment::fromProcess();
+  };
+  struct Rig : RigGround, ProgramRig<SoakDevice> {
     explicit Rig(Soak& soak)
-        : environment(Environment::fromProcess()),
-          device([&soak] { return soak.idle(); }),
-          console(device),
-          fs(environment, copy.path()),
-          shell(console, fs, environment),
-          program(console, fs, shell, environment) {
+        : ProgramRig<SoakDevice>(environment, copy.path(), [&soak] { return soak.idle(); }) {
       environment.set("ZENTAB_DRIVE_A", copy.path().string());
       environment.set("TMP", "A:\\TMP\\");
       // The desktop's trash and the records of deletes, beside the copy on its file system.
       environment.set("XDG_DATA_HOME", (home.path() / "share").string());
       environment.set("XDG_STATE_HOME", (home.path() / "state").string());
     }
-    TempDir copy;
-    TempDir home;
-    Environment environment;
-    SoakDevice device;
-    Console console;
-    DosFileSystem fs;
-    CommandShell shell;
-    Program program;
   };
 
   void layOut(const fs::path& into) {

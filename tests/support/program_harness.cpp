@@ -28,22 +28,15 @@ Environment harnessEnvironment(const TempDir& dir) {
 }
 }  // namespace
 
-ProgramHarness::ProgramHarness()
-    : environment(harnessEnvironment(dir)),
-      device(),
-      console(device),
-      fs(environment, dir.path()),
-      shell(console, fs, environment),
-      program(console, fs, shell, environment) {}
+HarnessGround::HarnessGround() : environment(harnessEnvironment(dir)) {}
+
+ProgramHarness::ProgramHarness() : ProgramRig<ScriptDevice>(environment, dir.path()) {}
+
+HarnessGround::HarnessGround(const HarnessGround& first)
+    : dir(first.dir), environment(harnessEnvironment(dir)) {}
 
 ProgramHarness::ProgramHarness(const ProgramHarness& first)
-    : dir(first.dir),
-      environment(harnessEnvironment(dir)),
-      device(),
-      console(device),
-      fs(environment, dir.path()),
-      shell(console, fs, environment),
-      program(console, fs, shell, environment) {}
+    : HarnessGround(first), ProgramRig<ScriptDevice>(environment, dir.path()) {}
 
 int ProgramHarness::run() {
   try {

@@ -10,6 +10,7 @@
 #include "console/script_device.h"
 #include "dosfs/dos_file_system.h"
 #include "program/program.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
@@ -21,20 +22,21 @@ Bytes sj(std::string_view utf8);
 // A file body from lines, each ended with CR LF, UTF-8 converted to CP932.
 Bytes crlfLines(const std::vector<std::string>& utf8Lines);
 
-class ProgramHarness {
+// What the program's rig stands on: the directory and the environment that names it drive A:.
+struct HarnessGround {
+  HarnessGround();
+  // The ground of `first`, as from another terminal: the same directory, drive A: and TMP.
+  explicit HarnessGround(const HarnessGround& first);
+  TempDir dir;
+  Environment environment;
+};
+
+class ProgramHarness : public HarnessGround, public ProgramRig<ScriptDevice> {
  public:
   ProgramHarness();
   // A second ZENTAB on the directories of `first`, as from another terminal: the same drive A:
   // and TMP, a program and a screen of its own.
   explicit ProgramHarness(const ProgramHarness& first);
-
-  TempDir dir;
-  Environment environment;
-  ScriptDevice device;
-  Console console;
-  DosFileSystem fs;
-  CommandShell shell;
-  Program program;
 
   // Runs the whole program (start-up included). Gives back its exit status, or -1 when the
   // key script ran out while the program still waited for a key.
