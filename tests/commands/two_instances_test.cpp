@@ -84,8 +84,7 @@ TEST_P(LockHeldElsewhere, ACommandWaitsThenSaysAnotherIsAtWorkAndChangesNothing)
   EXPECT_EQ(h.run(), -1);
 
   ASSERT_TRUE(other);
-  EXPECT_NE(rowWith("別の ZENTAB が A:\\UP で作業中なので、いまは何も変えません。"), 0)
-      << screen(h);
+  EXPECT_THAT(h.screen(), Shows("別の ZENTAB が A:\\UP で作業中なので、いまは何も変えません。"));
   EXPECT_GE(h.device.now() - taken, kReplyDirectoryWaitMs);
   EXPECT_EQ(filesIn("UP"), before);
   EXPECT_EQ(h.dir.read("PAD/UPLOAD.PAD"), "old\r\n");

@@ -196,7 +196,7 @@ TEST_F(EditEncoding, ACopyCutOffBeforeItsConversionIsTakenForTheReplysBytes) {
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
   EXPECT_EQ(response("ABC00001.TXT"), reply + "added\r\n");
-  EXPECT_EQ(rowWith("続きを編集しますか"), 0);
+  EXPECT_THAT(h.screen(), Not(Shows("続きを編集しますか")));
 }
 
 }  // namespace

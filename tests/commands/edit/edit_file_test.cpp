@@ -247,7 +247,7 @@ TEST_P(EmptiedReply, AsksBeforeEmptyingTheReplyAndNoKeepsIt) {
     EXPECT_EQ(h.text(24).find("返信が空になります。書き戻しますか？ (y/[n])"), 4u) << h.text(24);
     EXPECT_EQ(response("ABC00001.TXT"), before);
     EXPECT_TRUE(h.dir.exists("TMP/ABC00001.TXT"));
-    EXPECT_NE(rowWith("返信は元のままです。"), 0);
+    EXPECT_THAT(h.screen(), Shows("返信は元のままです。"));
     EXPECT_EQ(commandLines().size(), 2u);
   }
 }

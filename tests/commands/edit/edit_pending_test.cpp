@@ -95,9 +95,9 @@ TEST_F(EditPending, AnEditorThatReturnsAtOnceAndSavesLaterLosesNothing) {
   writeConfig();
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);
-  EXPECT_NE(
-      rowWith("エディタがすぐ終わりました。ZENTABは終わるまで待ちます(GUIなら gvim -f など)。"), 0)
-      << screen();
+  EXPECT_THAT(
+      h.screen(),
+      Shows("エディタがすぐ終わりました。ZENTABは終わるまで待ちます(GUIなら gvim -f など)。"));
   for (int wait = 0; wait < 200 && !std::filesystem::exists(saved); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
