@@ -17,25 +17,18 @@
 #include "console/headless_device.h"
 #include "dosfs/dos_file_system.h"
 #include "program/list_entry.h"
+#include "program/program_rig.h"
 #include "shell/command_shell.h"
 
 namespace zentab {
 namespace {
 
 // The program as the screens hold it, on a device without a terminal.
-struct HeadlessProgram {
+struct HeadlessProgram : ProgramRig<HeadlessDevice> {
   explicit HeadlessProgram(const CommandLineRun& run)
-      : console(device),
-        fs(run.environment, run.start),
-        shell(console, fs, run.environment),
-        program(console, fs, shell, run.environment) {
+      : ProgramRig<HeadlessDevice>(run.environment, run.start) {
     console.takeConsole();
   }
-  HeadlessDevice device;
-  Console console;
-  DosFileSystem fs;
-  CommandShell shell;
-  Program program;
 };
 
 std::string counted(std::size_t count, const char* one, const char* many) {
@@ -147,10 +140,7 @@ int listCommand(const CommandLineRun& run) {
     Program& program = headless.program;
     // No reply is an empty list, not a failure.
     if (!readList(program, run, show)) return 0;
-    for (const Bytes& entry : program.files) {
-      if (entry.empty()) break;
-      run.out << show(entry) << "\n";
-    }
+    for (const ListEntry& entry : program.files) run.out << show(entry.line()) << "\n";
     if (!program.pastTheList.empty()) {
       run.err << "zentab: " << counted(program.pastTheList.size(), "more reply", "more replies")
               << " past the 100 the list holds\n";
