@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "browse_fixture.h"
 #include "console/keys.h"
 
@@ -15,6 +18,12 @@ struct SearchRun {
     writeSeries(harness, 5);
     for (size_t i = 0; i < bodies.size(); ++i) {
       writeReply(harness, seriesName(static_cast<int>(i)), bodies[i]);
+    }
+    // One time for every reply, so that two runs list the same lines whenever they were written.
+    static const auto written =
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& file : std::filesystem::directory_iterator(harness.dir / "UP")) {
+      std::filesystem::last_write_time(file.path(), written);
     }
     harness.keys(keys);
     status = harness.run();
