@@ -1,5 +1,7 @@
 #include "app/pad_command.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "browse/reply_file.h"
 #include "browse/viewer.h"
 #include "commands/commands.h"
+#include "commands/reply_directory_lock.h"
 #include "commands/upload_pad.h"
 #include "console/console.h"
 #include "console/headless_device.h"
@@ -40,13 +43,26 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-// The configuration and the list. False (with its line on stderr) when no reply is listed.
-bool readList(Program& program, const CommandLineRun& run, const TextShower& show) {
+void readSettings(Program& program) {
   readEnvironmentSettings(program);
   readProgramConfiguration(program);
+}
+
+// False (with its line on stderr) when no reply is listed.
+bool listReplies(Program& program, const CommandLineRun& run, const TextShower& show) {
   if (buildFileList(program)) return true;
   run.err << "zentab: no response files in " << show(program.settings.upDir) << "\n";
   return false;
+}
+
+// The lock as P takes it, finishing what a killed run left half done. The wait for the other
+// ZENTAB is on the real clock: its work takes real time, which the headless device's waits
+// otherwise skip.
+ReplyDirectoryLock lockReplyDirectoryWaiting(HeadlessProgram& headless) {
+  headless.device.sleepForReal(true);
+  ReplyDirectoryLock lock = lockReplyDirectory(headless.program);
+  headless.device.sleepForReal(false);
+  return lock;
 }
 
 std::vector<Bytes> workingFiles(const Program& program) {
@@ -78,15 +94,35 @@ void printSummary(const Program& program, const PadSummary& summary, const TextS
   }
 }
 
-int padSteps(Program& program, const CommandLineRun& run, const TextShower& show, bool rewrite) {
-  if (!readList(program, run, show)) return 1;
+int padSteps(HeadlessProgram& headless, const CommandLineRun& run, const TextShower& show,
+             bool rewrite) {
+  Program& program = headless.program;
+  readSettings(program);
+  const std::string upDir = show(program.settings.upDir);
+  // The list is built, renamed and read into the PAD under the reply directory's lock: another
+  // ZENTAB renumbering meanwhile would give the PAD a reply twice, or none.
+  const ReplyDirectoryLock lock = lockReplyDirectoryWaiting(headless);
+  if (!lock.lock && lock.error == EWOULDBLOCK) {
+    run.err << "zentab: no PAD written: another ZENTAB is at work in " << upDir
+            << "; nothing was changed, try again when it is done\n";
+    return 1;
+  }
+  if (!lock.lock) {
+    // A directory that is not there holds no reply, as the list says.
+    if (!listReplies(program, run, show)) return 1;
+    run.err << "zentab: no PAD written: the reply directory " << upDir << " cannot be locked ("
+            << std::strerror(lock.error) << ")\n";
+    return 1;
+  }
+  if (lock.finishedLeftWork) {
+    run.err << "zentab: a run killed halfway had left a delete or a rewrite undone in " << upDir
+            << "; what the files allowed was finished first\n";
+  }
+  if (!listReplies(program, run, show)) return 1;
   scanForUpExt(program);
   if (program.upExtPending && rewrite) {
     renameWorkingFiles(program);
-    if (!buildFileList(program)) {
-      run.err << "zentab: no response files in " << show(program.settings.upDir) << "\n";
-      return 1;
-    }
+    if (!listReplies(program, run, show)) return 1;
     scanForUpExt(program);
   }
   if (program.upExtPending) {
@@ -128,9 +164,8 @@ int reportingFailure(const CommandLineRun& run, const TextShower& show, const ch
 int padCommand(const CommandLineRun& run, bool rewrite) {
   TextShower show(run.codeset);
   HeadlessProgram headless(run);
-  return reportingFailure(run, show, "no PAD written: ", [&] {
-    return padSteps(headless.program, run, show, rewrite);
-  });
+  return reportingFailure(
+      run, show, "no PAD written: ", [&] { return padSteps(headless, run, show, rewrite); });
 }
 
 int listCommand(const CommandLineRun& run) {
@@ -138,8 +173,9 @@ int listCommand(const CommandLineRun& run) {
   HeadlessProgram headless(run);
   return reportingFailure(run, show, "", [&] {
     Program& program = headless.program;
+    readSettings(program);
     // No reply is an empty list, not a failure.
-    if (!readList(program, run, show)) return 0;
+    if (!listReplies(program, run, show)) return 0;
     for (const ListEntry& entry : program.files) run.out << show(entry.line()) << "\n";
     if (!program.pastTheList.empty()) {
       run.err << "zentab: " << counted(program.pastTheList.size(), "more reply", "more replies")

@@ -41,6 +41,11 @@ StepState stateOf(const Program& program, const JournalStep& step) {
   return known ? StepState::kChanged : StepState::kDone;
 }
 
+// Where no key can come (zentab --pad has no keyboard), what was said is not waited for.
+void heardOut(Program& program) {
+  if (!program.console.device().keysEnded()) pressAnyKey(program);
+}
+
 ReplyChange changeOf(const JournalStep& step) {
   return step.act == JournalStep::Act::kDelete ? ReplyChange::deleted(step.name)
                                                : ReplyChange::renamed(step.name, step.newName);
@@ -70,7 +75,7 @@ bool finishLeftWork(Program& program) {
       removeJournal(*directory);
       sayLine(console, sjis("前回の削除は ") + trimDosPart(journal->steps.front().name) +
                            sjis(" をゴミ箱に移す前に止まっていたので、何も変えていません。"));
-      pressAnyKey(program);
+      heardOut(program);
       return true;
     }
     {
@@ -110,7 +115,7 @@ bool finishLeftWork(Program& program) {
     }
   }
   removeJournal(*directory);
-  pressAnyKey(program);
+  heardOut(program);
   return true;
 }
 

@@ -33,6 +33,7 @@ ReplyDirectoryLock lockReplyDirectory(Program& program) {
   }
   const Bytes& upDir = program.settings.upDir;
   if (!result.lock) {
+    result.error = error;
     result.why = error == EWOULDBLOCK ? sjis("別の ZENTAB が ") + upDir +
                                             sjis(" で作業中なので、いまは何も変えません。")
                                       : sjis("レス・ファイルのディレクトリ ") + upDir +

@@ -17,7 +17,8 @@ inline constexpr int kReplyDirectoryWaitMs = 3000;
 
 struct ReplyDirectoryLock {
   std::optional<FileLock> lock;
-  Bytes why;  // without the lock: why, for the screen
+  Bytes why;      // without the lock: why, for the screen
+  int error = 0;  // without the lock: EWOULDBLOCK while another holds it, else why it failed
   // The lock found work that a killed run had left half done, and finished it (it said so and
   // waited for a key): the list is out of date, and the command must not act on it.
   bool finishedLeftWork = false;

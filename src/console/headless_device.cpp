@@ -1,7 +1,9 @@
 #include "console/headless_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace zentab {
 namespace {
@@ -24,6 +26,8 @@ void HeadlessDevice::waitForInput(LocalMs until) {
 }
 
 void HeadlessDevice::sleepUntil(LocalMs until) {
+  if (sleepForReal_ && until > now_)
+    std::this_thread::sleep_for(std::chrono::milliseconds(until - now_));
   now_ = std::max(now_, until);
 }
 

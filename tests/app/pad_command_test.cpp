@@ -1,11 +1,18 @@
 // zentab --pad and --list on real files: what they print, what they leave, and their status.
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/pad_command.h"
 #include "commands/commands_fixture.h"
+#include "commands/reply_directory_lock.h"
+#include "commands/reply_journal.h"
+#include "dosfs/file_lock.h"
 
 namespace zentab::test {
 namespace {
@@ -20,6 +27,11 @@ class PadCommand : public CommandsTest {
   }
   int list() { return listCommand({h.environment, h.dir.path(), "UTF-8", out, err}); }
   Bytes padFile() const { return h.dir.read("PAD/UPLOAD.PAD"); }
+  // The reply directory's lock as another ZENTAB at work there holds it.
+  std::optional<FileLock> lockAsAnother() const {
+    int error = 0;
+    return FileLock::tryLock(h.dir / "UP", FileLock::Kind::kDirectory, error);
+  }
 };
 
 TEST_F(PadCommand, WritesThePadAsPDoesAndPrintsTheSummary) {
@@ -69,6 +81,65 @@ TEST_F(PadCommand, RewriteMakesTheWorkingFilesReadyFirst) {
   EXPECT_TRUE(hasResponse("ABC00001.UP"));
   EXPECT_FALSE(hasResponse("ABC00001.TXT"));
   EXPECT_EQ(padFile(), crlfLines({"*WR", "NEWS.5,1", "#1", ".."}));
+}
+
+// As P does, --pad waits a while for another ZENTAB at work in the directory, on the real
+// clock, and then renames nothing and leaves the old PAD whole.
+TEST_F(PadCommand, WhileAnotherZentabHoldsTheDirectoryNothingChanges) {
+  writeConfig();
+  h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writeResponse("ABC00002.TXT", crlfLines({"#2"}));
+  auto other = lockAsAnother();
+  ASSERT_TRUE(other);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pad(true), 1);
+
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(kReplyDirectoryWaitMs - 200));
+  EXPECT_EQ(padFile(), "old\r\n");
+  EXPECT_TRUE(hasResponse("ABC00002.TXT"));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "zentab: no PAD written: another ZENTAB is at work in A:\\UP; nothing was changed, "
+            "try again when it is done\n");
+}
+
+TEST_F(PadCommand, AnotherZentabThatFinishesWithinTheWaitLetsThePadBeWritten) {
+  writeConfig();
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  auto other = lockAsAnother();
+  ASSERT_TRUE(other);
+  std::thread done([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.reset();
+  });
+  const int status = pad();
+  done.join();
+
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(padFile(), crlfLines({"*WR", "NEWS.5,1", "#1", ".."}));
+}
+
+// A rewrite that a kill cut short is finished under the lock before the list is built, so
+// that its replies go into the PAD as the ready files they were becoming.
+TEST_F(PadCommand, WorkThatAKilledRunLeftIsFinishedFirst) {
+  writeConfig();
+  writeResponse("ABC00001.UP", crlfLines({"#1"}));
+  writeResponse("ABC00002.TXT", crlfLines({"#2"}));
+  ReplyJournal journal;
+  journal.command = ReplyJournal::Command::kRewrite;
+  journal.steps.push_back({JournalStep::Act::kRename, "ABC00002.TXT", "ABC00002.UP",
+                           *identityOf(h.dir / "UP" / "ABC00002.TXT")});
+  writeJournal(h.dir / "UP", journal);
+  ASSERT_EQ(pad(), 0) << err.str();
+
+  EXPECT_FALSE(h.dir.exists("UP/.zentab-journal"));
+  EXPECT_TRUE(hasResponse("ABC00002.UP"));
+  EXPECT_EQ(padFile(), crlfLines({"*WR", "NEWS.5,1", "#1", "..", "*WR", "NEWS.5,2", "#2", ".."}));
+  EXPECT_EQ(err.str(),
+            "zentab: a run killed halfway had left a delete or a rewrite undone in A:\\UP; what "
+            "the files allowed was finished first\n");
 }
 
 TEST_F(PadCommand, ALineOfTwoPeriodsIsNamedAndLeavesTheOldPad) {
