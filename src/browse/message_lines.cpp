@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "base/sjis.h"
 #include "console/screen_layout.h"
 #include "console/scroll_skip.h"
+#include "dosfs/file_kind.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/line_scanner.h"
 
@@ -234,7 +236,13 @@ void makeRoom(const TextReader& reader, MessageLines& lines) {
 void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLines& lines) {
   lines.notRead.clear();
   lines.identity.reset();
-  if (auto why = foreignLink(fs, dosPath)) {
+  std::optional<Bytes> why = foreignLink(fs, dosPath);
+  if (!why) {
+    if (auto kind = nonRegularKind(fs, dosPath)) {
+      why = sjis(" は普通のファイルではない (") + *kind + sjis(") ので読みません");
+    }
+  }
+  if (why) {
     lines.kept.clear();
     lines.starts.clear();
     lines.tails.clear();

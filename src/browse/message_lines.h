@@ -23,8 +23,8 @@ inline constexpr std::size_t kKeptBytes = 1u << 20;
 
 // Fills `lines` with the reply's lines; a file with more lines than the store takes keeps the
 // first ones and is marked as cut. The file is read once, with a buffer of bounded size. A
-// reply that is not to be read (another user's link to a file of another owner) is not
-// opened: the store says why, with no line.
+// reply that is not to be read (another user's link to a file of another owner, a name that leads
+// to a pipe or a device) is not opened: the store says why, with no line.
 void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLines& lines);
 
 // The text of a line that the store keeps whole; the end marker after the last line; nothing

@@ -2,11 +2,15 @@
 // lines only where it found a match; a reply that holds one is then read into the store.
 // Entries that are no readable file (a directory, a file gone) are passed over, since the
 // search only looks and a reply that cannot be read holds nothing to find.
+// A name that leads to a pipe or a device is never opened: the notice of a search that found
+// nothing names it.
 #include "browse/viewer_search.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/failure.h"
 #include "base/sjis.h"
@@ -18,6 +22,7 @@
 #include "browse/viewer.h"
 #include "console/screen_layout.h"
 #include "console/screen_model.h"
+#include "dosfs/file_kind.h"
 #include "dosfs/foreign_link.h"
 
 namespace zentab {
@@ -88,11 +93,35 @@ void mark(Program& program, int file, std::size_t line) {
   program.state.page = static_cast<std::int16_t>(line / kEntriesPerPage);
 }
 
-void sayNotFound(Console& console, const Bytes& text) {
-  const Bytes notice = sjis("「") + text + sjis("」は見つかりません");
+constexpr std::size_t kRowBytes = 80;
+
+// The text cut to one row on a character boundary.
+Bytes fittedToRow(const Bytes& text) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[end]);
+    const std::size_t width =
+        (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+    if (end + width > kRowBytes) break;
+    end += width;
+  }
+  return text.substr(0, end);
+}
+
+void sayNotFound(Console& console, const Bytes& text, const std::vector<Bytes>& passedOver) {
+  Bytes notice = sjis("「") + text + sjis("」は見つかりません");
+  if (!passedOver.empty()) {
+    notice += sjis("（普通のファイルでない ") + passedOver.front();
+    if (passedOver.size() > 1) {
+      notice += sjis(" ほか") + std::to_string(passedOver.size() - 1) + sjis("件");
+    }
+    notice += sjis(" を飛ばしました）");
+  }
+  // One row: a longer notice would scroll the screen.
+  notice = fittedToRow(notice);
   console.setColor(palette::kChrome);
   console.locate(kStatusRow, 1);
-  console.print(notice + Bytes(80 - notice.size(), ' '));
+  console.print(notice + Bytes(kRowBytes - notice.size(), ' '));
 }
 
 // Where the text of the store's line `line` begins in the file, and where the kept lines' text
@@ -156,10 +185,15 @@ bool findNextMatch(Program& program, std::size_t fromLine) {
     return true;
   }
   const int count = program.files.size();
+  program.search.passedOver.clear();
   for (int step = 1; step < count; ++step) {
     const int file = (first + step) % count;
     const Bytes path = ReplyFile::listedAt(program, file).dosPath();
     if (!program.fs.exists(path) || program.fs.isDirectory(path)) continue;
+    if (nonRegularKind(program.fs, path)) {
+      program.search.passedOver.push_back(ReplyFile::listedAt(program, file).name());
+      continue;
+    }
     if (auto line = matchIn(program, path, nullptr, true, 0, SIZE_MAX)) {
       readMessageLines(program.fs, path, program.messageLines);
       state.current = static_cast<std::int16_t>(file);
@@ -192,7 +226,7 @@ bool searchFromViewer(Program& program, bool askForText) {
   }
   if (findNextMatch(program, from)) return true;
   console.restoreText(before);
-  sayNotFound(console, program.search.text);
+  sayNotFound(console, program.search.text, program.search.passedOver);
   return false;
 }
 

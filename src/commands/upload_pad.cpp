@@ -96,7 +96,7 @@ std::uintmax_t padSize(const Program& program, const Bytes& padPath) {
 }
 
 // Writes the PAD file and puts it in place; a cut line leaves the old one as it was. An ending
-// signal waits until the new file is in place or the temporary one is gone.
+// signal ends it before the next reply, with the old file whole and the temporary one gone.
 PadOutcome writePad(Program& program, const Bytes& padPath) {
   PadOutcome outcome{std::nullopt, PadSummary(program.boards)};
   PadSummary& summary = outcome.summary;
@@ -106,6 +106,7 @@ PadOutcome writePad(Program& program, const Bytes& padPath) {
     AtomicFileWriter pad(program.fs, padPath);
     for (int index = 0; index < program.files.size(); ++index) {
       const ListEntry& entry = program.files.at(index);
+      held.stopIfSignalled();  // Ctrl-C or SIGTERM: the old PAD stays, the temporary file goes
       const ReplyFile reply = ReplyFile::listedAt(program, index);
       const auto addresses = padAddressesFor(program.boards, entry.boardCode());
       if (addresses.empty()) {

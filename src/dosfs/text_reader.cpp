@@ -112,11 +112,12 @@ FileState stateOf(const struct stat& info) {
           info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
 }
 
-// A descriptor, or the negative errno.
+// A descriptor, or the negative errno. Opened without blocking, so that a pipe without a
+// writer cannot hold the open; State decides by fstat what may be read.
 int openForReading(const char* hostPath) {
   int fd;
   do {
-    fd = ::open(hostPath, O_RDONLY | O_CLOEXEC);
+    fd = ::open(hostPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   return fd >= 0 ? fd : -errno;
 }
@@ -150,7 +151,8 @@ struct TextReader::State {
 
   // Takes over `opened`, an open descriptor or the negative errno of a failed open. The notes
   // name the file by `name`, its DOS path, or else by `hostPath`.
-  State(int opened, const std::filesystem::path& hostPath, const Bytes* name) : fd(opened) {
+  State(int opened, const std::filesystem::path& hostPath, const Bytes* name, ReadAs readAs)
+      : fd(opened) {
     if (name != nullptr) {
       dosName = *name;
     } else {
@@ -164,9 +166,16 @@ struct TextReader::State {
       ::close(fd);
       throw Failure(err::kAccessDenied, openNote());
     }
+    const bool regular = examined && S_ISREG(info.st_mode);
+    if (readAs == ReadAs::kReply && !regular) {
+      ::close(fd);
+      throw Failure(err::kAccessDenied, note(" は普通のファイルではありません"));
+    }
+    // Any other file read as a file waits for its bytes, as it always did.
+    if (!regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     capacity = kStreamBuffer;
     if (examined) whenOpened = stateOf(info);
-    if (examined && S_ISREG(info.st_mode)) {
+    if (regular) {
       size = static_cast<std::uintmax_t>(info.st_size);
       identity = identityFromStatus(info);
       // One byte more than the file lets the first read find its end as well.
@@ -429,14 +438,14 @@ TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath, ReadAs rea
   if (auto direct = fs.directHostPath(dosPath)) {
     const int opened = openForReading(direct->c_str());
     if (opened >= 0) {
-      state_ = std::make_unique<State>(opened, std::filesystem::path(), &dosPath);
+      state_ = std::make_unique<State>(opened, std::filesystem::path(), &dosPath, readAs);
       hostPath = std::move(*direct);
     }
   }
   if (!state_) {
     auto found = fs.findHostPath(dosPath);
     hostPath = found ? *found : fs.hostPath(dosPath, noteFor(dosPath, " を開くとき"));
-    state_ = std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, &dosPath);
+    state_ = std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, &dosPath, readAs);
   }
   if (readAs == ReadAs::kReply) {
     if (auto why = foreignLink(hostPath, state_->fd)) {
@@ -446,7 +455,8 @@ TextReader::TextReader(const DosFileSystem& fs, const Bytes& dosPath, ReadAs rea
 }
 
 TextReader::TextReader(const std::filesystem::path& hostPath)
-    : state_(std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, nullptr)) {}
+    : state_(std::make_unique<State>(openForReading(hostPath.c_str()), hostPath, nullptr,
+                                     ReadAs::kFile)) {}
 
 TextReader::~TextReader() = default;
 

@@ -41,8 +41,11 @@ struct CopiedLines {
 
 class TextReader {
  public:
-  // What the file is read as. A reply that came by another user's link to a file of another
-  // owner, where others may write (dosfs/foreign_link.h), is refused with 75.
+  // What the file is read as. A reply must be a regular file, checked on the open descriptor
+  // before the first read (a pipe would block the reader, /dev/zero never end, /dev/tty read
+  // the keyboard). A reply that came by another user's link to a file of another owner, where
+  // others may write (dosfs/foreign_link.h), is refused as well. Refusals are 75; a directory
+  // is 75 for any kind.
   enum class ReadAs { kFile, kReply };
 
   // Opens for reading; failures map to the error numbers (53, 76, 75, 70, 57 ...).

@@ -5,6 +5,8 @@
 // finds the signals held already and leaves them so.
 #pragma once
 
+#include "base/failure.h"
+#include "base/sjis.h"
 #include "process/process_signals.h"
 
 namespace zentab {
@@ -15,6 +17,15 @@ class EndingSignalsHeld {
   ~EndingSignalsHeld() { release(); }
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  // For a long command that can give up whole (P, whose old file stays until the new one is
+  // done): a signal that waits ends it here. The Failure unwinds the caller, which removes what
+  // it half made, and the guard then lets the signal through, which ends the process.
+  void stopIfSignalled() const {
+    if (held_ && process_signals::endingWaiting(heldBefore_)) {
+      throw Failure(err::kBadArgument, sjis("終了のシグナルで中断しました"));
+    }
+  }
 
   // Lets the signals through before the guard goes.
   void release() {

@@ -261,6 +261,15 @@ void releaseEnding(int heldBefore) {
   if (any) pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
+bool endingWaiting(int heldBefore) {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return false;
+  for (size_t i = 0; i < kHeldSignals.size(); ++i) {
+    if ((heldBefore & (1 << i)) == 0 && sigismember(&waiting, kHeldSignals[i]) == 1) return true;
+  }
+  return false;
+}
+
 int endingHoldsOpen() {
   return state.holdsOpen;
 }

@@ -45,6 +45,8 @@ int passedOnSignal();
 // were held already, for releaseEnding() to leave them so. See EndingSignalsHeld.
 int holdEnding();
 void releaseEnding(int heldBefore);
+// Whether one of them waits in the kernel, held since the hold that gave `heldBefore`.
+bool endingWaiting(int heldBefore);
 // How many holds are open now, and how many were ever taken: what the script device of the
 // tests reports, so that a test can tell that a command held the signals and let them go.
 int endingHoldsOpen();

@@ -81,6 +81,8 @@ struct ViewerSearch {
   Bytes text;
   int markedFile = -1;  // -1: no line is marked
   std::size_t markedLine = 0;
+  // The replies the last search passed over unread (a pipe, a device), for its notice.
+  std::vector<Bytes> passedOver;
 };
 
 struct Program {

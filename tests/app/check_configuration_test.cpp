@@ -221,6 +221,14 @@ TEST(CheckConfiguration, ADeviceOrAHugeFileIsOneErrorAtOnce) {
                     "ので読めません (ERR=75)\n"))
       << out.str();
 
+  // A pipe without a writer would block the open.
+  const std::string fifo = (f.dir / "FIFO.CFG").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ostringstream piped;
+  EXPECT_EQ(checkConfiguration(f.environment, locale, fifo, piped), 1);
+  EXPECT_TRUE(holds(piped.str(), "が普通のファイルではないので読めません (ERR=75)\n"))
+      << piped.str();
+
   std::string big;
   EXPECT_EQ(f.check(kGood + std::string(1024 * 1024, 'x'), big), 1);
   EXPECT_TRUE(holds(big, "ZENTAB2.CFG が 1 MiB を超えているので読めません (ERR=14)\n")) << big;

@@ -1,5 +1,6 @@
 // P in the viewer: the upload PAD file, record by record, and what leaves it alone.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -200,12 +201,14 @@ TEST_F(UploadPad, AMissingPadDirectoryStopsTheProgramWithItsPathError) {
   EXPECT_FALSE(h.dir.exists("PAD"));
 }
 
-// Nothing that is not a regular file is read as a reply: a pipe would block P for ever.
-TEST_F(UploadPad, AListedDirectoryOrPipeIsLeftOutAndNamed) {
+// Nothing that is not a regular file is read as a reply: a pipe would block P for ever,
+// /dev/zero never end.
+TEST_F(UploadPad, AListedDirectoryPipeOrDeviceIsLeftOutAndNamed) {
   writeConfig();
   writeResponse("ABC00001.UP", crlfLines({"#1"}));
   h.dir.makeDirectory("UP/ABC00002.UP");
   ASSERT_EQ(::mkfifo((h.dir / "UP" / "ABC00003.UP").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (h.dir / "UP" / "ABC00004.UP").c_str()), 0);
   h.keys({kEnter, key("p"), kEnter});
   ASSERT_EQ(h.run(), -1);  // at the quit question
 
@@ -213,6 +216,7 @@ TEST_F(UploadPad, AListedDirectoryOrPipeIsLeftOutAndNamed) {
   EXPECT_EQ(h.text(8), "アップ用ＰＡＤに入れなかったレス・ファイル:");
   EXPECT_EQ(h.text(9), "  ABC00002.UP  普通のファイルではありません");
   EXPECT_EQ(h.text(10), "  ABC00003.UP  普通のファイルではありません");
+  EXPECT_EQ(h.text(11), "  ABC00004.UP  普通のファイルではありません");
 }
 
 TEST_F(UploadPad, APadPathThatNamesAListedReplyStopsTheProgramAndKeepsTheReply) {

@@ -1,4 +1,7 @@
 // The program's text conventions, file by file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -308,6 +311,23 @@ TEST_F(TextReaderTest, OpensTheFileTheCaseBlindLookupFinds) {
     }
     TextReader reader(fs, c.path);
     EXPECT_EQ(reader.readLine(), c.line) << c.path;
+  }
+}
+
+// A reply's name that leads to a pipe without a writer would block the open, /dev/zero never
+// end: the descriptor is opened without blocking and refused before the first read.
+TEST_F(TextReaderTest, AReplyThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((dir.path() / "PIPE.TXT").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir.path() / "ZERO.TXT").c_str()), 0);
+  for (const char* name : {"PIPE.TXT", "ZERO.TXT"}) {
+    try {
+      TextReader reader(fs, name, TextReader::ReadAs::kReply);
+      ADD_FAILURE() << name << " was opened";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number(), err::kAccessDenied) << name;
+      EXPECT_EQ(failure.where(), sjis("ファイル ") + name + sjis(" は普通のファイルではありません"))
+          << name;
+    }
   }
 }
 

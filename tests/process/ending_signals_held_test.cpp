@@ -75,5 +75,30 @@ TEST(EndingSignalsHold, ASignalHeldBeforeStaysHeld) {
   EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM);
 }
 
+// P gives up at the next reply: what it half made goes on the way out, then the signal ends it.
+TEST(EndingSignalsHold, AWaitingSignalStopsTheCommandThatAsksAndEndsItAfterItsCleanUp) {
+  ChildEnd end = inChild([](const auto& say) {
+    struct CleanUp {
+      std::function<void(char)> say;
+      ~CleanUp() { say('c'); }
+    };
+    EndingSignalsHeld held;
+    held.stopIfSignalled();  // nothing waits yet
+    say('1');
+    try {
+      CleanUp cleanUp{say};
+      raise(SIGTERM);
+      held.stopIfSignalled();
+      say('x');
+    } catch (const Failure&) {
+      say('2');
+    }
+    held.release();
+    say('y');
+  });
+  EXPECT_EQ(end.said, "1c2");
+  EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGTERM);
+}
+
 }  // namespace
 }  // namespace zentab

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The PAD write of 100 replies of 1 MiB under signals to the real binary. SIGTERM while the
-# file is written takes effect once it is in place: PADDIR then holds the complete new PAD
-# file and nothing else, and ZENTAB ends by the signal. SIGKILL leaves the temporary file
+# file is written ends P before the next reply: PADDIR then holds the old PAD file whole and
+# nothing else, and ZENTAB ends by the signal within a moment. SIGKILL leaves the temporary file
 # behind; the next run's PAD write removes it, and PADDIR again holds the PAD file alone.
 #   bash pad_signals_test.sh ZENTAB KEY_ECHO SOURCE_DIR
 set -euo pipefail
@@ -57,7 +57,7 @@ for try in 1 2 3; do
   if signal_during_write TERM; then
     [[ $(cat "$work/status") == 143 ]] || fail "SIGTERM: exit status $(cat "$work/status")"
     pad_alone || fail "SIGTERM: PADDIR holds $(ls -A "$pad")"
-    pad_complete || fail "SIGTERM: the PAD file is not the complete new one"
+    [[ $(cat "$pad/UPLOAD.PAD") == $'OLD\r' ]] || fail "SIGTERM: the old PAD file is not whole"
     break
   fi
   ((try < 3)) || fail "SIGTERM never came during the PAD write"

@@ -42,6 +42,7 @@
 #include "commands/reply_directory_lock.h"
 #include "console/screen_frame.h"
 #include "console/screen_layout.h"
+#include "dosfs/file_kind.h"
 #include "dosfs/file_trust.h"
 #include "dosfs/foreign_link.h"
 #include "dosfs/whole_file.h"
@@ -526,7 +527,12 @@ Step Edit::copyBack(const FileIdentity& copied, const Bytes& copyBackLine) {
 Step editFile(Program& program) {
   // What the viewer does not read is not copied for the editor either.
   const ReplyFile reply = ReplyFile::listedAt(program, program.state.current);
-  if (auto why = foreignLink(program.fs, reply.dosPath())) {
+  std::optional<Bytes> why = foreignLink(program.fs, reply.dosPath());
+  // A pipe would hold the copy for ever, a device give it no end.
+  if (auto kind = nonRegularKind(program.fs, reply.dosPath())) {
+    why = sjis(" は普通のファイルではない (") + *kind + sjis(")");
+  }
+  if (why) {
     startTextArea(program.console);
     return showAgainAfterKey(program,
                              reply.dosPath() + *why + sjis("。このレス・ファイルは編集しません。"));
