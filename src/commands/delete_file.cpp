@@ -60,7 +60,7 @@ Step deleteFile(Program& program) {
   // A rename line too long to run would stop the program with the gap open, so every line
   // must fit before the file goes.
   for (size_t index = 1; index < journal.steps.size(); ++index) {
-    program.shell.refuseOverlong(journalStepLine(journal.steps[index], program.settings.upDir));
+    program.shell.refuseOverlong(renameLine(journal.steps[index], program.settings.upDir));
   }
 
   ReplyDirectoryLock lock = lockReplyDirectory(program);
@@ -117,7 +117,7 @@ Step deleteFile(Program& program) {
       program.console.printLine(sjis("ファイル番号を付け替えています。 "));
       for (size_t index = 1; index < journal.steps.size(); ++index) {
         const JournalStep& step = journal.steps[index];
-        if (program.shell.runCommand(journalStepLine(step, program.settings.upDir)) != 0) continue;
+        if (program.shell.runCommand(renameLine(step, program.settings.upDir)) != 0) continue;
         for (Bytes& note : pending.replyChanged(ReplyChange::renamed(step.name, step.newName))) {
           notes.push_back(std::move(note));
         }

@@ -9,6 +9,7 @@
 #include "commands/edit/pending_edits.h"
 #include "commands/reply_journal.h"
 #include "commands/trash_reply.h"
+#include "commands/undo_delete.h"
 #include "console/screen_frame.h"
 #include "console/screen_layout.h"
 #include "dosfs/dos_name.h"
@@ -64,6 +65,17 @@ bool finishLeftWork(Program& program) {
                          utf8ToCp932(journalPath(*directory).string()).value_or("") +
                          sjis(" が読めません。ファイルを確かめてください。"));
   } else {
+    if (journal->command == ReplyJournal::Command::kUndo) {
+      LeftUndo undo = finishLeftUndo(program, *journal);
+      removeJournal(*directory);
+      sayLine(console,
+              undo.finished
+                  ? sjis("前回の削除の取り消しが途中で終わっていたので、残りを済ませました。")
+                  : sjis("前回の削除の取り消しが途中で終わっていました。"));
+      for (const Bytes& line : undo.notice) sayLine(console, line);
+      pressAnyKey(program);
+      return true;
+    }
     std::vector<Bytes> left;
     // A reply still there as it was never went into the trash, and no rename came before it:
     // the delete changed nothing, and only its reservation in the trash is given up.
@@ -92,12 +104,12 @@ bool finishLeftWork(Program& program) {
         if (step.act == JournalStep::Act::kDelete) {
           if (state != StepState::kDone) continue;
           finishMovedDelete(program, step.name);
+        } else if (state == StepState::kToDo &&
+                   program.shell.runCommand(renameLine(step, program.settings.upDir)) != 0) {
+          continue;
         }
         // A step done already still has its pending edit to take along, if the kill came first.
-        if (state == StepState::kDone ||
-            program.shell.runCommand(journalStepLine(step, program.settings.upDir)) == 0) {
-          for (const Bytes& note : pending.replyChanged(changeOf(step))) sayLine(console, note);
-        }
+        for (const Bytes& note : pending.replyChanged(changeOf(step))) sayLine(console, note);
       }
       removeJournal(*directory);
     }

@@ -1,5 +1,5 @@
-// What a run killed in the middle of a delete and its renumbering, or of the extension
-// rewrite, left undone: its journal says what it meant to do, the files say how far it got.
+// What a run killed in the middle of a delete and its renumbering, of the extension rewrite or
+// of U left undone: its journal says what it meant to do, the files say how far it got.
 #pragma once
 
 #include "program/program.h"

@@ -1,5 +1,5 @@
 // The reply directory's lock, held by every command that changes names or contents there (K,
-// R, P and the edit's copy back), so that two ZENTABs on one directory take turns instead of
+// U, R, P and the edit's copy back), so that two ZENTABs on one directory take turns instead of
 // acting on names the other has just changed. A second one waits a short while, then says that
 // another ZENTAB is at work: it never goes on without the lock.
 #pragma once

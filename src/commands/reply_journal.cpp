@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <charconv>
+#include <string>
 #include <system_error>
 
 #include "base/failure.h"
@@ -26,29 +26,22 @@ std::vector<std::string_view> fields(std::string_view line) {
   }
 }
 
-template <typename Number>
-bool parse(std::string_view text, Number& value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-std::string identityFields(const FileIdentity& identity) {
-  return std::to_string(identity.device) + "\t" + std::to_string(identity.inode) + "\t" +
-         std::to_string(identity.size) + "\t" + std::to_string(identity.modified);
-}
-
-bool parseIdentity(const std::vector<std::string_view>& parts, size_t from,
-                   FileIdentity& identity) {
-  return parts.size() == from + 4 && parse(parts[from], identity.device) &&
-         parse(parts[from + 1], identity.inode) && parse(parts[from + 2], identity.size) &&
-         parse(parts[from + 3], identity.modified);
+const char* commandWord(ReplyJournal::Command command) {
+  switch (command) {
+    case ReplyJournal::Command::kDelete:
+      return "delete";
+    case ReplyJournal::Command::kRewrite:
+      return "rewrite";
+    case ReplyJournal::Command::kUndo:
+      return "undo";
+  }
+  return "";
 }
 
 }  // namespace
 
-Bytes journalStepLine(const JournalStep& step, const Bytes& upDir) {
-  if (step.act == JournalStep::Act::kDelete) return "DEL " + upDir + "\\" + step.name;
-  return "REN " + upDir + "\\" + step.name + " " + step.newName;
+Bytes renameLine(const JournalStep& rename, const Bytes& upDir) {
+  return "REN " + upDir + "\\" + rename.name + " " + rename.newName;
 }
 
 std::filesystem::path journalPath(const std::filesystem::path& replyDirectory) {
@@ -58,14 +51,13 @@ std::filesystem::path journalPath(const std::filesystem::path& replyDirectory) {
 void writeJournal(const std::filesystem::path& replyDirectory, const ReplyJournal& journal) {
   AtomicFileWriter out(journalPath(replyDirectory));
   out.writeLine(kHeading);
-  out.writeLine(journal.command == ReplyJournal::Command::kDelete ? "command\tdelete"
-                                                                  : "command\trewrite");
+  out.writeLine(std::string("command\t") + commandWord(journal.command));
   for (const JournalStep& step : journal.steps) {
     if (step.act == JournalStep::Act::kDelete) {
-      out.writeLine("delete\t" + step.name + "\t" + identityFields(step.identity));
+      out.writeLine("delete\t" + step.name + "\t" + identityText(step.identity, '\t'));
     } else {
       out.writeLine("rename\t" + step.name + "\t" + step.newName + "\t" +
-                    identityFields(step.identity));
+                    identityText(step.identity, '\t'));
     }
   }
   out.writeLine("end");
@@ -78,13 +70,15 @@ std::optional<ReplyJournal> readJournal(const std::filesystem::path& replyDirect
     if (in.atEnd() || in.readLine() != kHeading || in.atEnd()) return std::nullopt;
     ReplyJournal journal;
     Bytes command = in.readLine();
-    if (command == "command\tdelete") {
-      journal.command = ReplyJournal::Command::kDelete;
-    } else if (command == "command\trewrite") {
-      journal.command = ReplyJournal::Command::kRewrite;
-    } else {
-      return std::nullopt;
+    bool known = false;
+    for (auto candidate : {ReplyJournal::Command::kDelete, ReplyJournal::Command::kRewrite,
+                           ReplyJournal::Command::kUndo}) {
+      if (command == std::string("command\t") + commandWord(candidate)) {
+        journal.command = candidate;
+        known = true;
+      }
     }
+    if (!known) return std::nullopt;
     while (!in.atEnd()) {
       Bytes line = in.readLine();
       // A journal is whole or not there; one without its end line is no journal of ours.
@@ -93,12 +87,12 @@ std::optional<ReplyJournal> readJournal(const std::filesystem::path& replyDirect
       JournalStep step;
       if (parts[0] == "delete" && parts.size() == 6) {
         step.name = Bytes(parts[1]);
-        if (!parseIdentity(parts, 2, step.identity)) return std::nullopt;
+        if (!readIdentity(parts, 2, step.identity)) return std::nullopt;
       } else if (parts[0] == "rename" && parts.size() == 7) {
         step.act = JournalStep::Act::kRename;
         step.name = Bytes(parts[1]);
         step.newName = Bytes(parts[2]);
-        if (!parseIdentity(parts, 3, step.identity)) return std::nullopt;
+        if (!readIdentity(parts, 3, step.identity)) return std::nullopt;
       } else {
         return std::nullopt;
       }

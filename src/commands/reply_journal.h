@@ -22,13 +22,16 @@ struct JournalStep {
 };
 
 struct ReplyJournal {
-  enum class Command { kDelete, kRewrite };  // K and its renumbering, or R
+  // K and its renumbering, R, or U (one delete step: the delete it takes back, whose record
+  // holds the rest).
+  enum class Command { kDelete, kRewrite, kUndo };
   Command command = Command::kDelete;
   std::vector<JournalStep> steps;
 };
 
-// The command line of a step in the reply directory `upDir`.
-Bytes journalStepLine(const JournalStep& step, const Bytes& upDir);
+// The REN line of a rename step in the reply directory `upDir` (a delete goes into the trash,
+// never through a command line).
+Bytes renameLine(const JournalStep& rename, const Bytes& upDir);
 
 std::filesystem::path journalPath(const std::filesystem::path& replyDirectory);
 // Puts the journal in place whole (a Failure when it cannot be written).

@@ -6,6 +6,7 @@
 // was killed halfway is finished by the next one.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -13,9 +14,12 @@
 #include "base/sjis.h"
 #include "browse/file_list.h"
 #include "commands/commands.h"
+#include "commands/edit/edit_failure.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/notice.h"
 #include "commands/renumber.h"
+#include "commands/reply_directory_lock.h"
+#include "commands/undo_delete.h"
 #include "commands/undo_record.h"
 #include "console/screen_layout.h"
 #include "dosfs/dos_name.h"
@@ -190,29 +194,35 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
   }
 
   if (auto plan = exactPlan(files, record)) {
+    const PendingEdits pending(program);
+    std::vector<Bytes> notes;
+    // A U cut short may have renamed a reply back before its pending edit followed.
+    for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
+      if (std::find(plan->begin(), plan->end(), &*it) != plan->end()) continue;
+      append(notes, pending.followLeftBehind(it->to, it->from));
+    }
     for (const UndoRename* rename : *plan) {
       auto at = files.pathOf(rename->to);
       int error = at ? renameNoReplace(*at, record.directory / rename->fromHost) : ENOENT;
       if (error != 0) {
-        return {std::nullopt,
-                {sjis("番号を元に戻せませんでした: ") + trimDosPart(rename->to) + " → " +
-                     trimDosPart(rename->from),
-                 errorMessage(errorNumberFor(error, HostAct::kRename)),
-                 sjis("もう一度 U を押すと続きから戻します。")},
-                true};
+        append(notes, {sjis("番号を元に戻せませんでした: ") + trimDosPart(rename->to) + " → " +
+                           trimDosPart(rename->from),
+                       errorMessage(errorNumberFor(error, HostAct::kRename)),
+                       sjis("もう一度 U を押すと続きから戻します。")});
+        return {std::nullopt, notes, true};
       }
       // A pending edit of the renamed reply follows it back.
-      PendingEdits(program).replyChanged(ReplyChange::renamed(rename->to, rename->from));
+      append(notes, pending.replyChanged(ReplyChange::renamed(rename->to, rename->from)));
     }
     if (int error = restoreFromTrash(record.trash, record.trash.original); error != 0) {
-      return {std::nullopt,
-              {shown + sjis(" をゴミ箱から戻せませんでした。"),
-               errorMessage(errorNumberFor(error, HostAct::kRename))},
-              true};
+      append(notes, {shown + sjis(" をゴミ箱から戻せませんでした。"),
+                     errorMessage(errorNumberFor(error, HostAct::kRename))});
+      return {std::nullopt, notes, true};
     }
     EditBack edit = restoreEditFiles(record);
-    PendingEdits(program).replyChanged(ReplyChange::broughtBack(name));
-    return {name, edit.notice};
+    pending.replyChanged(ReplyChange::broughtBack(name));
+    append(notes, edit.notice);
+    return {name, notes};
   }
 
   // Something changed since the delete: the numbering stays as it is now.
@@ -301,13 +311,38 @@ Step undoDelete(Program& program) {
     return back;
   }
 
+  ReplyDirectoryLock lock = lockReplyDirectory(program);
+  if (!lock.lock) {
+    sayWhyNot(program, lock.why);
+    return back;
+  }
+  if (lock.finishedLeftWork) return showRebuiltList(program);
+  // Another ZENTAB may have taken this delete back, or deleted again, while the question
+  // waited: only the delete that was asked about, and only while it is still the last.
+  std::optional<UndoStore::Found> still;
+  auto lost = failureOf([&] { still = lastDelete(program, store); });
+  if (lost || !still || still->file != found->file || still->record != found->record) {
+    sayWhyNot(program, sjis("削除の記録が別の ZENTAB で変わったので、元に戻しません。"));
+    return showRebuiltList(program);
+  }
+  // A kill in the middle leaves the journal, so that the next start finishes the undo.
+  auto upDirectory = program.fs.findHostPath(program.settings.upDir);
+  if (auto failed = failureOf([&] {
+        if (!upDirectory) throw Failure(err::kPathNotFound, program.settings.upDir);
+        writeJournal(*upDirectory, undoJournal(found->record));
+      })) {
+    sayWhyNot(program, sjis("作業の記録を書けないので、元に戻しません: ") + failed->message());
+    return back;
+  }
   Outcome outcome;
   {
     // A signal in the middle would leave the renumbering half taken back.
     EndingSignalsHeld held;
     outcome = takeBack(program, found->record);
     if (!outcome.keepRecord) store.remove(found->file);
+    removeJournal(*upDirectory);
   }
+  lock.lock.reset();
   // The list is made anew before the notice waits, so that it never shows what has gone.
   if (!buildFileList(program)) return Step::EndProgram;
   if (!outcome.notice.empty()) showNotice(program, outcome.notice);
@@ -325,6 +360,33 @@ Step undoDelete(Program& program) {
   state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
   state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
   return Step::EnterListScreen;
+}
+
+ReplyJournal undoJournal(const UndoRecord& record) {
+  ReplyJournal journal;
+  journal.command = ReplyJournal::Command::kUndo;
+  journal.steps.push_back({JournalStep::Act::kDelete, record.replyName, {}, record.identity});
+  return journal;
+}
+
+LeftUndo finishLeftUndo(Program& program, const ReplyJournal& journal) {
+  if (journal.steps.empty()) return {};
+  const JournalStep& named = journal.steps.front();
+  UndoStore store(UndoStore::directoryFor(program.environment));
+  std::optional<UndoStore::Found> found;
+  try {
+    found = lastDelete(program, store);
+  } catch (const Failure& failure) {
+    return {false, {sjis("削除の記録を読めません。"), failure.message()}};
+  }
+  // The record goes last: without it (or with an older delete's at the end) the undo was done.
+  if (!found || found->record.replyName != named.name || found->record.identity != named.identity) {
+    return {};
+  }
+  EndingSignalsHeld held;
+  Outcome outcome = takeBack(program, found->record);
+  if (!outcome.keepRecord) store.remove(found->file);
+  return {!outcome.keepRecord, outcome.notice};
 }
 
 }  // namespace zentab

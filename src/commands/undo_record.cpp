@@ -17,11 +17,6 @@ namespace {
 constexpr std::string_view kHeader = "zentab undo 1";
 constexpr std::string_view kPrefix = "delete-";
 
-std::string identityFields(const FileIdentity& identity) {
-  return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
-         std::to_string(identity.size) + " " + std::to_string(identity.modified);
-}
-
 std::string entryFields(const TrashEntry& entry) {
   return percentEncoded(entry.original.string()) + " " + percentEncoded(entry.file.string()) + " " +
          percentEncoded(entry.info.string());
@@ -42,14 +37,6 @@ template <typename Number>
 bool readNumber(std::string_view text, Number& number) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size();
-}
-
-bool readIdentity(const std::vector<std::string_view>& fields, size_t from,
-                  FileIdentity& identity) {
-  return fields.size() == from + 4 && readNumber(fields[from], identity.device) &&
-         readNumber(fields[from + 1], identity.inode) &&
-         readNumber(fields[from + 2], identity.size) &&
-         readNumber(fields[from + 3], identity.modified);
 }
 
 bool readEntry(const std::vector<std::string_view>& fields, TrashEntry& entry) {
@@ -99,11 +86,11 @@ std::string formatUndoRecord(const UndoRecord& record) {
   std::string text = std::string(kHeader) + "\n";
   text += "directory " + percentEncoded(record.directory.string()) + "\n";
   text +=
-      "reply " + percentEncoded(record.replyName) + " " + identityFields(record.identity) + "\n";
+      "reply " + percentEncoded(record.replyName) + " " + identityText(record.identity, ' ') + "\n";
   text += "trash " + entryFields(record.trash) + "\n";
   for (const UndoRename& rename : record.renames) {
     text += "rename " + percentEncoded(rename.from) + " " + percentEncoded(rename.to) + " " +
-            percentEncoded(rename.fromHost) + " " + identityFields(rename.identity) + "\n";
+            percentEncoded(rename.fromHost) + " " + identityText(rename.identity, ' ') + "\n";
   }
   for (const TrashEntry& edit : record.editFiles) text += "edit " + entryFields(edit) + "\n";
   return text;

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 struct stat;
 
@@ -33,5 +36,10 @@ std::optional<FileIdentity> identityReached(const std::filesystem::path& path);
 std::optional<FileIdentity> identityOf(int fd);
 // What a stat() or fstat() said.
 FileIdentity identityFromStatus(const struct stat& status);
+
+// An identity as the records on disk hold it: its four numbers between `separator`s; read
+// back from the fields of a line from `from` on, which must be exactly its four.
+std::string identityText(const FileIdentity& identity, char separator);
+bool readIdentity(std::span<const std::string_view> fields, size_t from, FileIdentity& identity);
 
 }  // namespace zentab

@@ -26,8 +26,13 @@ TEST(ReplyJournal, ReadsBackAsWrittenTrailingBlanksOfTheNamesIncluded) {
   EXPECT_EQ(journal->steps[1].name, "ABC00003.UP ");
   EXPECT_EQ(journal->steps[1].newName, "ABC00002.UP ");
   EXPECT_EQ(journal->steps[1].identity, (FileIdentity{1, 3, 31, -41}));
-  EXPECT_EQ(journalStepLine(journal->steps[0], "A:\\UP"), "DEL A:\\UP\\ABC00002.UP ");
-  EXPECT_EQ(journalStepLine(journal->steps[1], "A:\\UP"), "REN A:\\UP\\ABC00003.UP  ABC00002.UP ");
+  EXPECT_EQ(renameLine(journal->steps[1], "A:\\UP"), "REN A:\\UP\\ABC00003.UP  ABC00002.UP ");
+  for (auto command : {ReplyJournal::Command::kRewrite, ReplyJournal::Command::kUndo}) {
+    ReplyJournal other = renumbering();
+    other.command = command;
+    writeJournal(dir.path(), other);
+    EXPECT_EQ(readJournal(dir.path())->command, command);
+  }
   removeJournal(dir.path());
   EXPECT_FALSE(journalExists(dir.path()));
 }

@@ -41,9 +41,10 @@ class TwoInstances : public CommandsTest {
     }
     return all;
   }
-  // Every file of a directory below drive A: with its bytes.
+  // Every file of a directory below drive A: with its bytes (none where it is not there).
   std::map<std::string, Bytes> filesIn(const std::string& directory) const {
     std::map<std::string, Bytes> files;
+    if (!std::filesystem::exists(h.dir / directory)) return files;
     for (const std::string& file : namesIn(h.dir / directory)) {
       files[file] = h.dir.read(directory + "/" + file);
     }
@@ -53,15 +54,16 @@ class TwoInstances : public CommandsTest {
 
 struct BusyCase {
   const char* what;
-  const char* extension;    // of the replies
-  std::vector<Bytes> keys;  // up to the key before which the other takes the lock
-  Bytes answer;             // the answer after which the command waits for the lock
+  const char* extension;            // of the replies
+  std::vector<Bytes> keys;          // up to the key before which the other takes the lock
+  Bytes answer;                     // the answer after which the command waits for the lock
+  std::vector<Bytes> earlier = {};  // a run before, to the end (U's delete)
 };
 
 class LockHeldElsewhere : public TwoInstances, public ::testing::WithParamInterface<BusyCase> {};
 
 // While another ZENTAB holds the directory, a command waits a short while and then changes
-// nothing at all: no delete, no rename, no PAD, no copy back.
+// nothing at all: no delete, no undo, no rename, no PAD, no copy back.
 TEST_P(LockHeldElsewhere, ACommandWaitsThenSaysAnotherIsAtWorkAndChangesNothing) {
   for (int number = 1; number <= 5; ++number) {
     std::filesystem::remove(h.dir / "UP" / name(number));
@@ -71,7 +73,14 @@ TEST_P(LockHeldElsewhere, ACommandWaitsThenSaysAnotherIsAtWorkAndChangesNothing)
   // back.
   script("ED.SH", "printf 'added\\r\\n' >> \"$1\"; exit 1");
   h.dir.write("PAD/UPLOAD.PAD", "old\r\n");
+  if (!GetParam().earlier.empty()) {
+    h.keys(GetParam().earlier);
+    ASSERT_EQ(h.run(), 0);
+    h.program.state = BrowseState{};
+  }
   const auto before = filesIn("UP");
+  const auto trashed = filesIn(".local/share/Trash/files");
+  const auto records = filesIn(".local/state/zentab");
   std::optional<FileLock> other;
   LocalMs taken = 0;
   h.keys(GetParam().keys);
@@ -87,6 +96,8 @@ TEST_P(LockHeldElsewhere, ACommandWaitsThenSaysAnotherIsAtWorkAndChangesNothing)
   EXPECT_THAT(h.screen(), Shows("別の ZENTAB が A:\\UP で作業中なので、いまは何も変えません。"));
   EXPECT_GE(h.device.now() - taken, kReplyDirectoryWaitMs);
   EXPECT_EQ(filesIn("UP"), before);
+  EXPECT_EQ(filesIn(".local/share/Trash/files"), trashed);
+  EXPECT_EQ(filesIn(".local/state/zentab"), records);
   EXPECT_EQ(h.dir.read("PAD/UPLOAD.PAD"), "old\r\n");
 }
 
@@ -94,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, LockHeldElsewhere,
     ::testing::Values(BusyCase{"delete", "TXT", {kEnter, Bytes("k")}, Bytes("y")},
                       BusyCase{"rewrite", "TXT", {Bytes("r")}, Bytes("y")},
+                      BusyCase{"undo",
+                               "TXT",
+                               {Bytes("u")},
+                               Bytes("y"),
+                               {kEnter, kRight, Bytes("k"), Bytes("y"), kEsc, Bytes("y")}},
                       BusyCase{"pad", "UP", {kEnter, Bytes("p")}, Bytes("y")},
                       BusyCase{"editsCopy", "TXT", {kEnter}, Bytes("w")},
                       BusyCase{"copyBack", "TXT", {kEnter, Bytes("w")}, Bytes("y")}),
@@ -122,6 +138,35 @@ TEST_F(TwoInstances, ADeleteOfAReplyThatAnotherRenamedMeanwhileDeletesNothing) {
   EXPECT_EQ(filesIn("UP"),
             (std::map<std::string, Bytes>{
                 {name(1), body(1)}, {name(2), body(3)}, {name(3), body(4)}, {name(4), body(5)}}));
+  EXPECT_EQ(h.program.files.size(), 4);
+}
+
+// A asks whether to take back the delete of ABC00002; B meanwhile takes it back itself and then
+// deletes ABC00004. A's Yes takes nothing back: the newest delete is no longer the one it asked
+// about.
+TEST_F(TwoInstances, AnUndoOfADeleteThatAnotherChangedMeanwhileTakesNothingBack) {
+  h.keys({kEnter, kRight, key("k"), key("y"), kEsc, key("y")});
+  ASSERT_EQ(h.run(), 0);
+  h.program.state = BrowseState{};
+  ProgramHarness other(h);
+  h.keys({key("u")});
+  h.device.addAction([&] {
+    other.keys({key("u"), key("y"), kEnter, kRight, kRight, key("k"), key("y")});
+    other.run();
+  });
+  h.keys({key("y")});
+  std::string said;
+  h.device.addAction([&] { said = drawn(h); });
+  h.keys({key(" ")});
+  EXPECT_EQ(h.run(), -1);
+
+  EXPECT_NE(said.find("削除の記録が別の ZENTAB で変わったので、元に戻しません。"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(filesIn("UP"),
+            (std::map<std::string, Bytes>{
+                {name(1), body(1)}, {name(2), body(2)}, {name(3), body(3)}, {name(4), body(5)}}));
+  EXPECT_EQ(filesIn(".local/state/zentab").size(), 1u);
   EXPECT_EQ(h.program.files.size(), 4);
 }
 

@@ -8,6 +8,9 @@
 #include <fstream>
 
 #include "commands/commands_fixture.h"
+#include "commands/reply_journal.h"
+#include "commands/undo_delete.h"
+#include "commands/undo_record.h"
 #include "dosfs/percent_encoding.h"
 #include "support/small_disk.h"
 
@@ -65,6 +68,16 @@ class UndoDelete : public CommandsTest {
     for (const char* part : {"UP", "TMP", ".local"}) fs::remove_all(h.dir / part);
     h.dir.makeDirectory("UP");
     h.dir.makeDirectory("TMP");
+  }
+  // The program started anew, which finishes what a killed run left first: the screen it
+  // shows then, before its key. It quits on the list that follows.
+  ScreenText startAndRead() {
+    h.program.state = BrowseState{};
+    std::optional<ScreenText> said;
+    h.device.addAction([&] { said.emplace(h.console.screen()); });
+    h.keys({key(" "), kEsc, key("y")});
+    EXPECT_EQ(h.run(), 0);
+    return said ? *said : h.screen();
   }
 };
 
@@ -290,6 +303,66 @@ TEST_F(UndoDelete, AKillInsideKOrULeavesAStateTheNextUFinishes) {
     EXPECT_TRUE(trashed("info").empty());
     EXPECT_TRUE(records().empty());
   }
+}
+
+// A K killed after its record, its journal and the trash's names, before the reply moved: the
+// next start gives the delete up and says that nothing changed.
+TEST_F(UndoDelete, AKKilledBeforeTheTrashMoveIsGivenUpByTheNextStart) {
+  writeConfig();
+  files(series(3));
+  ASSERT_EQ(run(deleteAt(1)), 0);
+  // What the kill left: the reply and the renamed file where they were, the trash's info
+  // reserved, the record and the journal as K wrote them.
+  fs::rename(h.dir / "UP/ABC00002.TXT", h.dir / "UP/ABC00003.TXT");
+  fs::rename(h.dir / ".local/share/Trash/files/ABC00002.TXT", h.dir / "UP/ABC00002.TXT");
+  ASSERT_EQ(trashed("info").size(), 1u);
+  ReplyJournal journal;
+  journal.steps.push_back(
+      {JournalStep::Act::kDelete, "ABC00002.TXT", {}, *identityOf(h.dir / "UP/ABC00002.TXT")});
+  journal.steps.push_back({JournalStep::Act::kRename, "ABC00003.TXT", "ABC00002.TXT",
+                           *identityOf(h.dir / "UP/ABC00003.TXT")});
+  writeJournal(h.dir / "UP", journal);
+
+  EXPECT_THAT(startAndRead(),
+              ShowsWrapped("前回の削除は ABC00002.TXT をゴミ箱に移す前に止まっていたので、何も変え"
+                           "ていません。"));
+  EXPECT_EQ(replies(), asNamed(series(3)));
+  EXPECT_TRUE(trashed().empty());
+  EXPECT_TRUE(trashed("info").empty());
+  EXPECT_TRUE(records().empty());
+  EXPECT_FALSE(h.dir.exists("UP/.zentab-journal"));
+}
+
+// A U killed after it had renamed ABC00002 back to ABC00003, before that reply's pending edit
+// followed and before the reply came out of the trash: the next start finishes it, the edit
+// taken along, and says so.
+TEST_F(UndoDelete, AUKilledHalfwayIsFinishedByTheNextStartItsPendingEditTakenAlong) {
+  Config config;
+  config.copyCommand = "A:\\CP.SH";
+  script("CP.SH", "case \"$2\" in */UP) exit 1;; esac; cp \"$1\" \"$2\"");
+  script("ED.SH", "printf 'added\\r\\n' >> \"$1\"");
+  writeConfig(config);
+  files(series(3));
+  h.keys({kEnter, kRight, kRight, key("w")});  // the edit of ABC00003 stays in TMP
+  ASSERT_EQ(h.run(), -1);
+  const Bytes working = h.dir.read("TMP/ABC00003.TXT");
+  ASSERT_EQ(run(deleteAt(1)), 0);
+  ASSERT_EQ(h.dir.read("TMP/ABC00002.TXT"), working);
+  UndoStore store(h.dir / ".local/state/zentab");
+  auto found = store.last(fs::canonical(h.dir / "UP"));
+  ASSERT_TRUE(found);
+  writeJournal(h.dir / "UP", undoJournal(found->record));
+  fs::rename(h.dir / "UP/ABC00002.TXT", h.dir / "UP/ABC00003.TXT");
+
+  EXPECT_THAT(startAndRead(),
+              Shows("前回の削除の取り消しが途中で終わっていたので、残りを済ませました。"));
+  EXPECT_EQ(replies(), asNamed(series(3)));
+  EXPECT_EQ(h.dir.read("TMP/ABC00003.TXT"), working);
+  EXPECT_NE(h.dir.read("TMP/ABC00003.TXT.zentab-edit").find("reply=ABC00003.TXT"), Bytes::npos);
+  EXPECT_FALSE(h.dir.exists("TMP/ABC00002.TXT") || h.dir.exists("TMP/ABC00002.TXT.zentab-edit"));
+  EXPECT_TRUE(trashed().empty());
+  EXPECT_TRUE(records().empty());
+  EXPECT_FALSE(h.dir.exists("UP/.zentab-journal"));
 }
 
 TEST_F(UndoDelete, APendingEditGoesToTheTrashWithItsReplyAndComesBackWithIt) {

@@ -126,6 +126,26 @@ FileCommand deleteWithRenumbering() {
   return command;
 }
 
+FileCommand undoDelete() {
+  FileCommand command = deleteWithRenumbering();
+  command.name = "U";
+  command.what =
+      "U after K in the same run: three renames taken back, the reply and its pending edit "
+      "out of the trash";
+  // K runs first in the same run, so that the trash and the record of the delete name the
+  // files this very fixture holds.
+  command.keysToAnswer = {keys::kReturn, keys::kRight, "k", "y", "u"};
+  command.keysFromAnswer = {"y"};
+  command.mustKeep = [](const Workspace&) {
+    return std::vector<Expected>{{reply(1), replyBody(reply(1))},
+                                 {reply(2) + "'s pending edit", pendingText(reply(2))},
+                                 {reply(3) + "'s pending edit", pendingText(reply(3))},
+                                 {reply(4), replyBody(reply(4))},
+                                 {reply(5) + "'s pending edit", pendingText(reply(5))}};
+  };
+  return command;
+}
+
 FileCommand extensionRewrite() {
   FileCommand command;
   command.name = "R";
@@ -191,8 +211,9 @@ FileCommand uploadPad() {
 }  // namespace
 
 const std::vector<FileCommand>& fileCommands() {
-  static const std::vector<FileCommand> commands = {edit(), resumedEdit(), deleteWithRenumbering(),
-                                                    extensionRewrite(), uploadPad()};
+  static const std::vector<FileCommand> commands = {
+      edit(),       resumedEdit(),      deleteWithRenumbering(),
+      undoDelete(), extensionRewrite(), uploadPad()};
   return commands;
 }
 

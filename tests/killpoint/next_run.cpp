@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/sjis.h"
+#include "commands/undo_record.h"
 #include "console/keys.h"
 #include "killpoint/program_rig.h"
 
@@ -127,6 +128,19 @@ std::vector<std::string> lostTexts(const std::vector<Expected>& expected, const 
     if (entry.is_regular_file()) add(entry.path());
   }
   for (const fs::path& path : run.namedKept) add(path);
+  // While a record of a delete is kept, U takes back the files of the trash it names.
+  std::error_code error;
+  for (const auto& entry :
+       fs::directory_iterator(work.fixture() / "HOME" / "state" / "zentab", error)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto record = parseUndoRecord(text);
+    if (!record) continue;
+    if (fs::is_regular_file(record->trash.file, error)) add(record->trash.file);
+    for (const TrashEntry& edit : record->editFiles) {
+      if (fs::is_regular_file(edit.file, error)) add(edit.file);
+    }
+  }
   std::vector<std::string> lost;
   for (const Expected& text : expected) {
     bool found = false;

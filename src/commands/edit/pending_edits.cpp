@@ -203,6 +203,16 @@ std::optional<EditRecord> PendingEdits::recordAbout(const WorkingCopy& copy,
   return found;
 }
 
+std::vector<Bytes> PendingEdits::followLeftBehind(const Bytes& before, const Bytes& after) const {
+  auto copy = recordedCopy(before);
+  auto found = copy ? recordAbout(*copy, before) : std::nullopt;
+  if (!found) return {};
+  ReplySnapshot now;
+  if (failureOf([&] { now = snapshotReply(ReplyFile(program_, after)); })) return {};
+  if (found->size != now.size || found->hash != now.hash) return {};
+  return replyChanged(ReplyChange::renamed(before, after));
+}
+
 std::vector<Bytes> PendingEdits::replyChanged(const ReplyChange& change) const {
   std::vector<Bytes> notes;
   if (!change.before) return notes;

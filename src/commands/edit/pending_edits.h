@@ -115,6 +115,9 @@ class PendingEdits {
   // is set aside if it holds an edit. A copy open elsewhere stays where it is. What the user
   // should know comes back as lines for the screen.
   std::vector<Bytes> replyChanged(const ReplyChange& change) const;
+  // After a kill between a rename and its hook (a U cut short): the edit still under the name
+  // `before` follows to `after` when it was made from the very bytes the reply there holds.
+  std::vector<Bytes> followLeftBehind(const Bytes& before, const Bytes& after) const;
 
   // The files of the reply `name`'s pending edit (its working copy, then its record), for the
   // delete that moves them into the trash along with the reply; none when it has none.
