@@ -1,13 +1,15 @@
 // bench/run's driver: runs ZENTAB and its peers on pseudo-terminals, alternating them key by
 // key or run by run, and prints one table of medians, ratios and goals.
 //
-//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--growth] [--cores N]
+//   bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--growth [--huge]] [--cores N]
 //             [--only PARTS] [--out FILE]
 //
-// PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo, growth.
-// The growth part (sizes from 1 MiB to 1 GiB, up to 1,000,000 entries) runs with --growth or
-// when --only names it, never with --quick. --cores N runs ZENTAB and every peer on the cores
-// 0 to N-1 alike.
+// PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, search, demo,
+// growth. The search part (100 replies of 0.1, 1 and 10 MiB) runs in the full run, not with
+// --quick unless --only names it. The growth part (sizes from 1 to 256 MiB, up to 100,000
+// entries; with --huge also 1 GiB and 1,000,000 entries) runs with --growth or when --only
+// names it, never with --quick. --cores N runs ZENTAB and every peer on the cores 0 to N-1
+// alike.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -55,6 +57,7 @@ struct Options {
   std::string zentab, clock, demo, out;
   bool quick = false;
   bool growth = false;
+  bool huge = false;  // the growth part's 1 GiB replies and 1,000,000 entries
   int cores = 0;
   std::string only;  // empty: every part
   bool named(const std::string& part) const {
@@ -62,6 +65,7 @@ struct Options {
   }
   bool wants(const std::string& part) const {
     if (part == "growth") return !quick && (growth || named(part));
+    if (part == "search") return named(part) || (only.empty() && !quick);
     return only.empty() || named(part);
   }
   int keys = 200;       // per key figure
@@ -160,6 +164,7 @@ class Bench {
   void padFigure(std::vector<Row>& rows);
   void startUpFigures(std::vector<Row>& rows);
   void bigFileFigures(std::vector<Row>& rows);
+  void searchFigures(std::vector<Row>& rows);
   void growthFigures(std::vector<Row>& rows);
   Row startUp(const std::string& figure, const fs::path& directory, int runs);
   Row firstPage(const std::string& figure, const fs::path& directory, const std::string& expect,
@@ -522,6 +527,19 @@ void Bench::padFigure(std::vector<Row>& rows) {
   rows.push_back(row);
 }
 
+// A row of the peak resident sets of `measured`'s programs, judged (at most the peer's) or
+// only reported.
+Row peakRss(const std::string& figure, const Row& measured, bool judged) {
+  Row row{figure, "MiB", summarize({measured.zentabRssMiB}), measured.peerName,
+          summarize({measured.peerRssMiB})};
+  if (judged) {
+    row.goal = Goal::Ratio;
+    row.limit = 1.0;
+    row.goalText = "ratio ≤ 1.0";
+  }
+  return row;
+}
+
 // The first full list of 100 replies in `directory`, ZENTAB and ls -l | sort in turn.
 Row Bench::startUp(const std::string& figure, const fs::path& directory, int runs) {
   std::vector<double> zentab, peer;
@@ -545,9 +563,16 @@ Row Bench::startUp(const std::string& figure, const fs::path& directory, int run
 }
 
 void Bench::startUpFigures(std::vector<Row>& rows) {
-  rows.push_back(startUp("start-up, 100 replies among 10,000 files", f_.start10k, o_.runs));
+  rows.push_back(startUp("start-up, 100 replies among 100 entries", f_.start100, o_.runs));
+  rows.push_back(startUp("start-up, 100 replies among 1,000 entries", f_.start1k, o_.runs));
+  Row tenThousand = startUp("start-up, 100 replies among 10,000 files", f_.start10k, o_.runs);
+  rows.push_back(tenThousand);
+  rows.push_back(peakRss("peak RSS, start-up among 10,000 files", tenThousand, true));
   if (!f_.start100k.empty()) {
-    rows.push_back(startUp("start-up, 100 replies among 100,000 files", f_.start100k, o_.runs));
+    Row hundredThousand =
+        startUp("start-up, 100 replies among 100,000 files", f_.start100k, o_.runs);
+    rows.push_back(hundredThousand);
+    rows.push_back(peakRss("peak RSS, start-up among 100,000 files", hundredThousand, true));
   }
 }
 
@@ -635,27 +660,31 @@ Row Bench::search(const std::string& figure, const fs::path& directory, const st
   return row;
 }
 
+std::string mebibytes(double value) {
+  char text[16];
+  std::snprintf(text, sizeof text, value < 1 ? "%.1f MiB" : "%.0f MiB", value);
+  return text;
+}
+
+void Bench::searchFigures(std::vector<Row>& rows) {
+  for (const auto& sized : f_.search) {
+    const std::string replies = "search, 100 replies of " + mebibytes(sized.mib);
+    rows.push_back(search(replies + ", no match", sized.directory, kAbsentText, false, o_.runs));
+    rows.push_back(search(replies + ", in the last", sized.directory, kLastText, true, o_.runs));
+  }
+}
+
 void Bench::growthFigures(std::vector<Row>& rows) {
   const int runs = 3;
-  auto mib = [](double value) {
-    char text[16];
-    std::snprintf(text, sizeof text, value < 1 ? "%.1f MiB" : "%.0f MiB", value);
-    return std::string(text);
-  };
   for (const auto& sized : f_.withoutCr) {
     const std::string file = (f_.replyOf(sized.directory) / "ABC00001.UP").string();
-    Row row = firstPage("growth: first page, " + mib(sized.mib) + " without CR", sized.directory,
-                        kLineEndMark, "cat FILE", {p_.cat, file}, 1.3, runs);
-    rows.push_back(row);
+    rows.push_back(firstPage("growth: first page, " + mebibytes(sized.mib) + " without CR",
+                             sized.directory, kLineEndMark, "cat FILE", {p_.cat, file}, 1.3, runs));
   }
-  const std::string file = (f_.replyOf(f_.shortLines) / "ABC00001.UP").string();
-  rows.push_back(firstPage("growth: first page, 1 GiB of short lines", f_.shortLines, "**More**",
-                           "head -n 655360 FILE", {p_.head, "-n", "655360", file}, 1.3, runs));
-  for (const auto& sized : f_.search) {
-    rows.push_back(search("growth: search, 100 replies of " + mib(sized.mib) + ", no match",
-                          sized.directory, kAbsentText, false, runs));
-    rows.push_back(search("growth: search, 100 replies of " + mib(sized.mib) + ", in the last",
-                          sized.directory, kLastText, true, runs));
+  if (!f_.shortLines.empty()) {
+    const std::string file = (f_.replyOf(f_.shortLines) / "ABC00001.UP").string();
+    rows.push_back(firstPage("growth: first page, 1 GiB of short lines", f_.shortLines, "**More**",
+                             "head -n 655360 FILE", {p_.head, "-n", "655360", file}, 1.3, runs));
   }
   for (const auto& sized : f_.entries) {
     char figure[96];
@@ -664,14 +693,7 @@ void Bench::growthFigures(std::vector<Row>& rows) {
     Row row = startUp(figure, sized.directory, runs);
     rows.push_back(row);
     // Memory is judged beside ls -l | sort's from 10,000 entries on.
-    Row memory{std::string(figure) + ", peak RSS", "MiB", summarize({row.zentabRssMiB}),
-               "ls -l | sort", summarize({row.peerRssMiB})};
-    if (sized.mib >= 10'000) {
-      memory.goal = Goal::Ratio;
-      memory.limit = 1.0;
-      memory.goalText = "ratio ≤ 1.0";
-    }
-    rows.push_back(memory);
+    rows.push_back(peakRss(std::string(figure) + ", peak RSS", row, sized.mib >= 10'000));
   }
 }
 
@@ -704,6 +726,7 @@ std::vector<Row> Bench::run() {
   step("pad", &Bench::padFigure);
   step("start-up", &Bench::startUpFigures);
   step("big-files", &Bench::bigFileFigures);
+  step("search", &Bench::searchFigures);
   step("demo", &Bench::demoMemory);
   step("growth", &Bench::growthFigures);
   if (!o_.wants("keys")) return rows;
@@ -732,10 +755,10 @@ std::vector<Row> Bench::run() {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--growth] "
+               "usage: bench_run --zentab BIN --clock BIN --demo DIR [--quick] [--growth [--huge]] "
                "[--cores N] [--only PARTS] [--out FILE]\n"
-               "PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, demo, "
-               "growth\n");
+               "PARTS: a comma-separated choice of keys, idle, pad, start-up, big-files, "
+               "search, demo, growth\n");
   return 2;
 }
 
@@ -763,6 +786,8 @@ int main(int argc, char** argv) {
       options.quick = true;
     } else if (arg == "--growth") {
       options.growth = true;
+    } else if (arg == "--huge") {
+      options.huge = true;
     } else if (arg == "--cores") {
       options.cores = std::atoi(value().c_str());
       if (options.cores < 1) return usage();
@@ -792,7 +817,8 @@ int main(int argc, char** argv) {
   try {
     std::fprintf(stderr, "bench: laying out the fixtures\n");
     fixtures = layFixtures(options.demo, options.wants("start-up"));
-    if (options.wants("growth")) layGrowthFixtures(fixtures, options.demo);
+    if (options.wants("search")) laySearchFixtures(fixtures, options.demo);
+    if (options.wants("growth")) layGrowthFixtures(fixtures, options.demo, options.huge);
     Bench bench(options, fixtures, peers);
     std::string table = renderTable(bench.run());
     std::cout << table << std::flush;

@@ -226,6 +226,8 @@ Fixtures layFixtures(const fs::path& demoSource, bool withHundredThousand) {
   f.hugeLines = configured(f.root, "huge_lines", configuration);
   writeShortLines(f.hugeLines / "REPLY" / "ABC00001.UP", 64 * kMiB);
 
+  f.start100 = startUpFixture(f.root, "start100", configuration, shortReply, 0);
+  f.start1k = startUpFixture(f.root, "start1k", configuration, shortReply, 900);
   f.start10k = startUpFixture(f.root, "start10k", configuration, shortReply, 10'000);
   if (withHundredThousand) {
     f.start100k = startUpFixture(f.root, "start100k", configuration, shortReply, 100'000);
@@ -233,28 +235,46 @@ Fixtures layFixtures(const fs::path& demoSource, bool withHundredThousand) {
   return f;
 }
 
-void layGrowthFixtures(Fixtures& f, const fs::path& demoSource) {
+// The replies of 0.1 MiB are the starts of those of 1 MiB, those of 10 MiB ten of them in turn:
+// varied text without generating a gibibyte of it.
+void laySearchFixtures(Fixtures& f, const fs::path& demoSource) {
+  const std::string configuration = readWhole(demoSource / "ZENTAB2.CFG");
+  std::vector<std::string> blocks;
+  for (int i = 1; i <= 100; ++i) blocks.push_back(megabyteReply(kMiB, static_cast<unsigned>(i)));
+  auto cut = [](std::string text, std::size_t bytes) {
+    text.resize(bytes - 2);
+    return text + "\r\n";
+  };
+  for (std::size_t tenths : {1, 10, 100}) {
+    fs::path directory =
+        configured(f.root, ("search_" + std::to_string(tenths)).c_str(), configuration);
+    for (std::size_t i = 0; i < 100; ++i) {
+      std::string text;
+      for (std::size_t k = 0; k * 10 < tenths; ++k) text += blocks[(i + k) % 100];
+      text = cut(std::move(text), tenths * kMiB / 10);
+      if (i == 99) text += kLastText + "\r\n";
+      writeWhole(directory / "REPLY" / replyName("ABC", static_cast<int>(i) + 1), text);
+    }
+    f.search.push_back({static_cast<double>(tenths) / 10, directory});
+  }
+}
+
+void layGrowthFixtures(Fixtures& f, const fs::path& demoSource, bool huge) {
   const std::string configuration = readWhole(demoSource / "ZENTAB2.CFG");
   const std::string shortReply = readWhole(demoSource / "REPLY" / "ABC00001.UP");
   for (std::size_t mib : {1, 16, 64, 256, 1024}) {
+    if (mib > 256 && !huge) break;
     fs::path directory =
         configured(f.root, ("no_cr_" + std::to_string(mib)).c_str(), configuration);
     writeWithoutCr(directory / "REPLY" / "ABC00001.UP", mib * kMiB);
     f.withoutCr.push_back({static_cast<double>(mib), directory});
   }
-  f.shortLines = configured(f.root, "short_lines_1024", configuration);
-  writeShortLines(f.shortLines / "REPLY" / "ABC00001.UP", 1024 * kMiB);
-  for (std::size_t tenths : {1, 10, 100}) {
-    fs::path directory =
-        configured(f.root, ("search_" + std::to_string(tenths)).c_str(), configuration);
-    for (int i = 1; i <= 100; ++i) {
-      std::string text = megabyteReply(tenths * kMiB / 10, static_cast<unsigned>(i));
-      if (i == 100) text += kLastText + "\r\n";
-      writeWhole(directory / "REPLY" / replyName("ABC", i), text);
-    }
-    f.search.push_back({static_cast<double>(tenths) / 10, directory});
+  if (huge) {
+    f.shortLines = configured(f.root, "short_lines_1024", configuration);
+    writeShortLines(f.shortLines / "REPLY" / "ABC00001.UP", 1024 * kMiB);
   }
   for (int count : {100, 1000, 10'000, 100'000, 1'000'000}) {
+    if (count > 100'000 && !huge) break;
     fs::path directory = startUpFixture(f.root, ("entries_" + std::to_string(count)).c_str(),
                                         configuration, shortReply, count - 100);
     f.entries.push_back({static_cast<double>(count), directory});

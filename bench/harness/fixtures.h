@@ -18,19 +18,23 @@ struct Fixtures {
   fs::path pad;        // 100 replies of about 1 MiB (no multiple of the page size)
   fs::path hugeLine;   // one reply of 64 MiB without a carriage return
   fs::path hugeLines;  // one reply of 64 MiB of short lines
+  fs::path start100;   // 100 replies and nothing else
+  fs::path start1k;    // 100 replies among 900 other files
   fs::path start10k;   // 100 replies among 10,000 other files
   fs::path start100k;  // 100 replies among 100,000 other files
   fs::path replyOf(const fs::path& directory) const { return directory / "REPLY"; }
 
-  // The growth part's: one reply without CR per size, one 1 GiB reply of short lines, 100
-  // replies of each search size, 100 replies among each count of entries.
+  // 100 replies of each search size (0.1, 1 and 10 MiB).
   struct Sized {
     double mib;  // or the count of entries
     fs::path directory;
   };
+  std::vector<Sized> search;
+
+  // The growth part's: one reply without CR per size, one 1 GiB reply of short lines (empty
+  // unless huge), 100 replies among each count of entries.
   std::vector<Sized> withoutCr;
   fs::path shortLines;
-  std::vector<Sized> search;
   std::vector<Sized> entries;
 };
 
@@ -42,8 +46,10 @@ inline const std::string kLastText = "Walrus-Yak";
 
 // Lays every fixture out in a fresh temporary directory; the demo is copied from `demoSource`.
 Fixtures layFixtures(const fs::path& demoSource, bool withHundredThousand);
-// Adds the growth part's fixtures.
-void layGrowthFixtures(Fixtures& fixtures, const fs::path& demoSource);
+// Adds the search part's fixtures.
+void laySearchFixtures(Fixtures& fixtures, const fs::path& demoSource);
+// Adds the growth part's fixtures; the 1 GiB replies and the 1,000,000 entries when `huge`.
+void layGrowthFixtures(Fixtures& fixtures, const fs::path& demoSource, bool huge);
 void removeFixtures(const Fixtures& fixtures);
 
 }  // namespace bench

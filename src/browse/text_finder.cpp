@@ -40,18 +40,22 @@ bool TextFinder::matchesAt(const char* at) const {
   return true;
 }
 
+// A byte that can lead no double-byte character ends the character it is in, so the place
+// after it starts one: only the run of lead bytes before a place needs looking at.
+std::int64_t TextFinder::runStart(std::size_t at) const {
+  const char* const base = buffer_.data();
+  auto p = static_cast<std::int64_t>(at);
+  while (p > boundary_ && p > 0 && isLeadByte(static_cast<unsigned char>(base[p - 1]))) --p;
+  return p == 0 && boundary_ < 0 ? boundary_ : p;
+}
+
 std::optional<std::uint64_t> TextFinder::take(std::size_t bytes) {
   const std::size_t size = carried_ + bytes;
   const std::size_t length = folded_.size();
   const char* const base = buffer_.data();
-  // A candidate is accepted where it starts a character: the characters are followed from a
-  // known start, never back, so that a run of lead bytes costs one pass.
-  auto startsCharacter = [&](std::size_t at) {
-    while (boundary_ < at)
-      boundary_ += isLeadByte(static_cast<unsigned char>(base[boundary_])) ? 2 : 1;
-    return boundary_ == at;
+  auto accept = [&](std::size_t at) {
+    return matchesAt(base + at) && (static_cast<std::int64_t>(at) - runStart(at)) % 2 == 0;
   };
-  auto accept = [&](std::size_t at) { return matchesAt(base + at) && startsCharacter(at); };
   if (size >= length) {
     const std::size_t last = size - length;  // the last place a match may begin
     std::size_t at = 0;
@@ -82,10 +86,12 @@ std::optional<std::uint64_t> TextFinder::take(std::size_t bytes) {
   }
   // The last bytes may begin a match that the next piece ends.
   const std::size_t keep = std::min(size, length - 1);
-  startsCharacter(size - keep);
-  boundary_ -= size - keep;
-  before_ += size - keep;
-  std::memmove(buffer_.data(), base + size - keep, keep);
+  const std::size_t cut = size - keep;
+  const std::int64_t start = runStart(cut);
+  boundary_ =
+      start + (static_cast<std::int64_t>(cut) - start) / 2 * 2 - static_cast<std::int64_t>(cut);
+  before_ += cut;
+  std::memmove(buffer_.data(), base + cut, keep);
   carried_ = keep;
   return std::nullopt;
 }

@@ -33,13 +33,18 @@ class TextFinder {
 
  private:
   bool matchesAt(const char* at) const;
+  // Where a character starts at or before `at` in the buffer, from which every byte up to `at`
+  // is a lead byte (so that `at` starts one when the distance is even).
+  std::int64_t runStart(std::size_t at) const;
 
   Bytes folded_;  // the text with its single-byte letters in lower case
   Bytes fold_;    // 0x20 where that byte is such a letter, else 0
   Bytes buffer_;
   std::size_t carried_ = 0;   // the last bytes of the piece before, which a match may begin in
   std::uint64_t before_ = 0;  // the text's bytes before the buffer
-  std::size_t boundary_ = 0;  // in the buffer: where a character starts, never past a candidate
+  // In the buffer: a place where a character starts, never past a candidate; -1 where the
+  // byte before the buffer leads a character that the buffer's first byte ends.
+  std::int64_t boundary_ = 0;
 };
 
 }  // namespace zentab
