@@ -13,7 +13,7 @@
 
 namespace zentab {
 
-ScreenModel::ScreenModel() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}
+ScreenModel::ScreenModel() : pixels_(static_cast<size_t>(kWidth) * kHeight) {}
 
 void ScreenModel::locate(int row, int column) {
   bool rowOk = (row >= cursor_.top && row <= cursor_.bottom) || row == kRows;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/zeroed_vector.h"
 #include "console/cursor_rules.h"
 
 namespace zentab {
@@ -99,7 +100,7 @@ class ScreenModel {
   void pixelsChanged(int fromY, int toY);
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
-  std::vector<std::uint8_t> pixels_;
+  ZeroedVector<std::uint8_t> pixels_;
   // Pixel rows that may hold anything but 0 (none when inkTo_ < inkFrom_).
   int inkFrom_ = kHeight;
   int inkTo_ = -1;

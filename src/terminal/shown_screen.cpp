@@ -113,8 +113,8 @@ iconv_t handle(void* converter) {
 
 ShownScreen::ShownScreen()
     : converter_(iconv_open("WCHAR_T", "CP932")),
-      doubles_(size_t{1} << 16, 0),
-      bands_(kBandBytes * ScreenModel::kRows, 0) {
+      doubles_(size_t{1} << 16),
+      bands_(kBandBytes * ScreenModel::kRows) {
   if (converter_ == reinterpret_cast<void*>(-1)) throw std::logic_error("iconv lacks CP932");
   replacement_ = wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
   makeSingles();
@@ -132,7 +132,7 @@ void ShownScreen::setAmbiguousWide(bool wide) {
   if (wide == ambiguousWide_) return;
   ambiguousWide_ = wide;
   makeSingles();
-  std::fill(doubles_.begin(), doubles_.end(), 0);
+  doubles_ = ZeroedVector<std::uint32_t>(doubles_.size());
   forget();
 }
 

@@ -86,13 +86,13 @@ class ShownScreen {
   std::array<wchar_t, 256> singles_{};
   // Indexed by lead << 8 | trail: 0 until first met, else the glyph with kKnown, kWide and
   // the fill.
-  std::vector<std::uint32_t> doubles_;
+  ZeroedVector<std::uint32_t> doubles_;
 
   const ScreenModel* known_ = nullptr;
   std::array<std::uint64_t, ScreenModel::kRows> rowsSeen_{};
   std::array<std::uint64_t, ScreenModel::kRows> graphicsSeen_{};
   std::array<GraphicsRow, ScreenModel::kRows> graphics_{};
-  std::vector<std::uint8_t> bands_;  // the pixels each row's graphics were made from
+  ZeroedVector<std::uint8_t> bands_;  // the pixels each row's graphics were made from
 };
 
 }  // namespace zentab
