@@ -1,8 +1,10 @@
 // The beeper on ALSA: a background thread writes a square wave for the current note. The
 // samples are paced by the clock, never by the device blocking, because some devices (the
-// "null" one) swallow data at once.
+// "null" one) swallow data at once. The sound library is loaded at the first note, not at the
+// start: most sessions sound none, and its pages and relocations cost the start its time and
+// memory. Without the library the beeper is silent.
 #include <alsa/asoundlib.h>
-
+#include <dlfcn.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -22,6 +24,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The calls of the sound library that the beeper makes, found once it is loaded.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) setErrorHandler;
+  decltype(&snd_pcm_open) open;
+  decltype(&snd_pcm_set_params) setParams;
+  decltype(&snd_pcm_close) close;
+  decltype(&snd_pcm_drop) drop;
+  decltype(&snd_pcm_prepare) prepare;
+  decltype(&snd_pcm_writei) writei;
+  decltype(&snd_pcm_recover) recover;
+};
+
+// The library stays loaded to the end once opened: a closed device may leave its own threads
+// and handlers behind.
+const Alsa* loadAlsa() {
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return nullptr;
+  auto find = [&]<typename Function>(Function& into, const char* name) {
+    into = reinterpret_cast<Function>(dlsym(library, name));
+    return into != nullptr;
+  };
+  static Alsa alsa;
+  if (find(alsa.setErrorHandler, "snd_lib_error_set_handler") && find(alsa.open, "snd_pcm_open") &&
+      find(alsa.setParams, "snd_pcm_set_params") && find(alsa.close, "snd_pcm_close") &&
+      find(alsa.drop, "snd_pcm_drop") && find(alsa.prepare, "snd_pcm_prepare") &&
+      find(alsa.writei, "snd_pcm_writei") && find(alsa.recover, "snd_pcm_recover")) {
+    return &alsa;
+  }
+  dlclose(library);
+  return nullptr;
+}
+
 constexpr unsigned kRate = 44100;
 constexpr unsigned kLatencyUs = 50000;
 constexpr long kLeadFrames = kRate / 40;    // written ahead of the clock: 25 ms
@@ -30,7 +64,7 @@ constexpr std::int16_t kAmplitude = 6000;
 
 class AlsaBeeper : public Beeper {
  public:
-  explicit AlsaBeeper(snd_pcm_t* pcm) : pcm_(pcm) {
+  AlsaBeeper(const Alsa& alsa, snd_pcm_t* pcm) : alsa_(alsa), pcm_(pcm) {
     // Signals from outside belong to the main thread: a resize has to wake its poll, and the
     // ending signals restore the terminal there. Faults still reach the thread that has them.
     sigset_t quiet, previous;
@@ -48,7 +82,7 @@ class AlsaBeeper : public Beeper {
     }
     wake_.notify_all();
     thread_.join();
-    snd_pcm_close(pcm_);
+    alsa_.close(pcm_);
   }
 
   AlsaBeeper(const AlsaBeeper&) = delete;
@@ -84,7 +118,7 @@ class AlsaBeeper : public Beeper {
       auto now = Clock::now();
       if (note_.frequencyHz == 0 || now >= note_.end) {
         if (playing) {
-          snd_pcm_drop(pcm_);
+          alsa_.drop(pcm_);
           playing = false;
         }
         std::uint64_t seen = note_.serial;
@@ -112,15 +146,15 @@ class AlsaBeeper : public Beeper {
         phase = std::fmod(phase + step, 1.0);
       }
       if (!playing) {
-        snd_pcm_prepare(pcm_);
+        alsa_.prepare(pcm_);
         playing = true;
       }
       snd_pcm_sframes_t result =
-          snd_pcm_writei(pcm_, samples.data(), static_cast<snd_pcm_uframes_t>(frames));
+          alsa_.writei(pcm_, samples.data(), static_cast<snd_pcm_uframes_t>(frames));
       if (result == -EAGAIN) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       } else if (result < 0) {
-        snd_pcm_recover(pcm_, static_cast<int>(result), 1);
+        alsa_.recover(pcm_, static_cast<int>(result), 1);
       } else {
         written += static_cast<long>(result);
       }
@@ -128,6 +162,7 @@ class AlsaBeeper : public Beeper {
     }
   }
 
+  const Alsa& alsa_;
   snd_pcm_t* pcm_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -143,17 +178,19 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 std::unique_ptr<Beeper> openBeeper() {
-  snd_lib_error_set_handler(ignoreAlsaMessage);
+  static const Alsa* const alsa = loadAlsa();
+  if (alsa == nullptr) return std::make_unique<SilentBeeper>();
+  alsa->setErrorHandler(ignoreAlsaMessage);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+  if (alsa->open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
     return std::make_unique<SilentBeeper>();
   }
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                         kLatencyUs) < 0) {
-    snd_pcm_close(pcm);
+  if (alsa->setParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                      kLatencyUs) < 0) {
+    alsa->close(pcm);
     return std::make_unique<SilentBeeper>();
   }
-  return std::make_unique<AlsaBeeper>(pcm);
+  return std::make_unique<AlsaBeeper>(*alsa, pcm);
 }
 
 }  // namespace zentab
