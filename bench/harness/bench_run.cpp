@@ -11,6 +11,7 @@
 // names it, never with --quick. --cores N runs ZENTAB and every peer on the cores 0 to N-1
 // alike.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -98,6 +99,12 @@ std::vector<std::string> environmentFor(const fs::path& home) {
   };
   if (const char* zone = std::getenv("TZ")) environment.push_back(std::string("TZ=") + zone);
   return environment;
+}
+
+// A program's peak resident set counts the harness's own memory that its fork copied, so the
+// harness gives back what it freed before it starts one whose peak is taken.
+void shrinkBeforeStarting() {
+  malloc_trim(0);
 }
 
 double ms(std::int64_t ns) {
@@ -489,6 +496,7 @@ void Bench::idleFigures(std::vector<Row>& rows) {
 }
 
 void Bench::padFigure(std::vector<Row>& rows) {
+  shrinkBeforeStarting();
   std::vector<double> zentab, peer;
   fs::path replies = f_.replyOf(f_.pad);
   std::vector<std::string> catArgs = {p_.cat};
@@ -542,6 +550,7 @@ Row peakRss(const std::string& figure, const Row& measured, bool judged) {
 
 // The first full list of 100 replies in `directory`, ZENTAB and ls -l | sort in turn.
 Row Bench::startUp(const std::string& figure, const fs::path& directory, int runs) {
+  shrinkBeforeStarting();
   std::vector<double> zentab, peer;
   long rss = 0, peerRss = 0;
   for (int run = 0; run < runs; ++run) {
@@ -582,6 +591,7 @@ void Bench::startUpFigures(std::vector<Row>& rows) {
 Row Bench::firstPage(const std::string& figure, const fs::path& directory,
                      const std::string& expect, const std::string& peerName,
                      const std::vector<std::string>& peerArgs, double limit, int runs) {
+  shrinkBeforeStarting();
   std::vector<double> zentab, peer;
   long rss = 0, peerRss = 0;
   for (int run = 0; run < runs; ++run) {
@@ -631,6 +641,7 @@ Row Bench::search(const std::string& figure, const fs::path& directory, const st
   }
   std::sort(files.begin(), files.end());
   grepArgs.insert(grepArgs.end(), files.begin(), files.end());
+  shrinkBeforeStarting();
   std::vector<double> zentab, peer;
   long rss = 0, peerRss = 0;
   for (int run = 0; run < runs; ++run) {
@@ -698,6 +709,7 @@ void Bench::growthFigures(std::vector<Row>& rows) {
 }
 
 void Bench::demoMemory(std::vector<Row>& rows) {
+  shrinkBeforeStarting();
   PtySession session(zentabIn(f_.demo));
   startList(session, "25");
   for (const auto& k : {kPageDown, kPageUp, kEnter, kPageDown, kPageDown}) key(session, k);

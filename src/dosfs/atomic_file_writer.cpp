@@ -121,8 +121,9 @@ struct AtomicFileWriter::State {
   bool committed = false;
   std::string pending;
   bool durable;
-  off_t written = 0;      // bytes handed to the temporary file
-  off_t writtenBack = 0;  // of which the disk has been asked to take
+  bool replacing = false;  // a file of that name was there when the writing began
+  off_t written = 0;       // bytes handed to the temporary file
+  off_t writtenBack = 0;   // of which the disk has been asked to take
 
   State(const fs::path& hostPath, Bytes noteIn, bool durableIn)
       : note(std::move(noteIn)), durable(durableIn) {
@@ -134,6 +135,7 @@ struct AtomicFileWriter::State {
       openInPlace();
       return;
     }
+    replacing = existing;
     // The directory may let us replace a file that we may not write; that file stays.
     if (existing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       throwHostError(errno, note, HostAct::kWrite);
@@ -201,12 +203,28 @@ struct AtomicFileWriter::State {
     if (durable && ::fsync(fd.value) != 0) throwHostError(errno, note, HostAct::kWrite);
     int closing = std::exchange(fd.value, -1);
     if (::close(closing) != 0 && errno != EINTR) throwHostError(errno, note, HostAct::kWrite);
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0) {
+    if (!exchanged() && ::rename(temporary.path.c_str(), target.c_str()) != 0) {
       throwHostError(errno, note, HostAct::kWrite);
     }
     temporary.kept = true;
     committed = true;
     if (durable) syncDirectory();
+  }
+
+  // A scratch file trades places with the file it replaces, which is removed after: the same
+  // replacement at one moment as a rename over it, but ext4 sends a file renamed over another
+  // to the disk first (milliseconds, at every start for the listing), which scratch needs not.
+  bool exchanged() const {
+#if defined(RENAME_EXCHANGE)
+    if (durable || !replacing) return false;
+    const char* from = temporary.path.c_str();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+    if (::unlink(from) == 0) return true;
+    // What took the old file's place since it was looked at is no file to remove: it goes
+    // back, and the rename reports it.
+    ::renameat2(AT_FDCWD, from, AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+#endif
+    return false;
   }
 
   // Makes the rename itself durable; the new file is complete either way, so a directory

@@ -43,16 +43,21 @@ TEST_F(AtomicFileWriterTest, WritesLinesWithCrLfOnCommit) {
 }
 
 TEST_F(AtomicFileWriterTest, ReplacesTheFileFoundInAnyCaseAndKeepsItsMode) {
-  dir.write("up/old.pad", "old\r\n");
-  chmod((dir / "up/old.pad").c_str(), 0640);
-  {
-    AtomicFileWriter writer(fs, "UP\\OLD.PAD");
-    writer.write(Bytes(200000, 'n'));  // more than one buffer
-    writer.commit();
+  // A scratch file takes the old one's place by another way than a durable one.
+  for (auto durability :
+       {AtomicFileWriter::Durability::kDurable, AtomicFileWriter::Durability::kScratch}) {
+    dir.write("up/old.pad", "old\r\n");
+    chmod((dir / "up/old.pad").c_str(), 0640);
+    const Bytes bytes(200000, durability == AtomicFileWriter::Durability::kDurable ? 'd' : 's');
+    {
+      AtomicFileWriter writer(fs, "UP\\OLD.PAD", durability);
+      writer.write(bytes);  // more than one buffer
+      writer.commit();
+    }
+    EXPECT_EQ(dir.read("up/old.pad"), bytes);
+    EXPECT_EQ(modeOf(dir / "up/old.pad"), 0640u);
+    EXPECT_EQ(namesIn(dir / "up"), std::vector<std::string>{"old.pad"});
   }
-  EXPECT_EQ(dir.read("up/old.pad"), Bytes(200000, 'n'));
-  EXPECT_EQ(modeOf(dir / "up/old.pad"), 0640u);
-  EXPECT_EQ(namesIn(dir / "up"), std::vector<std::string>{"old.pad"});
 }
 
 TEST_F(AtomicFileWriterTest, WithoutCommitTheOldFileStays) {
@@ -114,10 +119,13 @@ TEST_F(AtomicFileWriterTest, SymbolicLinkStaysAndItsFileIsReplaced) {
   fs::create_symlink("real/target.pad", dir / "LINK.PAD");
   fs::create_symlink(dir / "real/absent.pad", dir / "DANGLING.PAD");
   fs::create_symlink("LINK.PAD", dir / "CHAIN.PAD");
-  for (Bytes name : {"LINK.PAD", "DANGLING.PAD", "CHAIN.PAD"}) {
-    AtomicFileWriter writer(fs, name);
-    writer.write("new " + name);
-    writer.commit();
+  for (auto durability :
+       {AtomicFileWriter::Durability::kScratch, AtomicFileWriter::Durability::kDurable}) {
+    for (Bytes name : {"LINK.PAD", "DANGLING.PAD", "CHAIN.PAD"}) {
+      AtomicFileWriter writer(fs, name, durability);
+      writer.write("new " + name);
+      writer.commit();
+    }
   }
   EXPECT_TRUE(fs::is_symlink(dir / "LINK.PAD"));
   EXPECT_TRUE(fs::is_symlink(dir / "DANGLING.PAD"));
