@@ -11,6 +11,7 @@
 #include "browse/viewer.h"
 #include "commands/edit/editor_choice.h"
 #include "commands/pad_record.h"
+#include "config/blank_in_path.h"
 #include "dosfs/dos_path_parts.h"
 #include "dosfs/private_tmp.h"
 #include "program/file_list.h"
@@ -178,6 +179,29 @@ void tmpDirectory(const Environment& environment, const DosFileSystem& fs, const
                           place.privateDirectory.string() + ", is " +
                           privateDirectoryState(place.fault) +
                           ": set TMP to a directory of your own");
+  }
+}
+
+// ZENTAB refuses to start with such a path: the check says so with the same fix.
+void blanksInPaths(const ReadConfiguration& read, const Environment& environment,
+                   const ShowText& show, Findings& findings) {
+  for (const bool tmp : {false, true}) {
+    Settings settings;
+    int line = 0;
+    if (tmp) {
+      settings.tmpDir = environment.get("TMP").value_or("");
+    } else {
+      settings.upDir = read.settings.upDir;
+      if (const TracedSetting* setting = lastSetting(read, "UPDIR:")) line = setting->value.number;
+    }
+    auto blank = blankInCommandPath(settings);
+    if (!blank) continue;
+    const std::string drive(1, blank->drive);
+    findings.error(line, blank->setting + " \"" + show(blank->value) +
+                             "\" holds a blank, which cuts ZENTAB's command lines in two, so "
+                             "ZENTAB does not start: set ZENTAB_DRIVE_" +
+                             drive + " to the directory and " +
+                             (tmp ? "TMP=" + drive + ":\\" : "UPDIR: to " + drive + ":\\"));
   }
 }
 
@@ -370,6 +394,7 @@ std::vector<ConfigurationFinding> configurationFindings(const ReadConfiguration&
     commands(read, fs, environment, show, findings);
   }
   tmpDirectory(environment, fs, show, findings);
+  blanksInPaths(read, environment, show, findings);
   boardTable(read, show, findings);
   droppedEntries(read, show, findings);
   replyCodes(read, fs, show, findings);

@@ -3,11 +3,13 @@
 #include <langinfo.h>
 
 #include "app/main_flow.h"
+#include "base/failure.h"
 #include "browse/file_list.h"
 #include "commands/commands.h"
 #include "commands/edit/editor_text.h"
 #include "commands/edit/edits_from_shared_tmp.h"
 #include "commands/reply_directory_lock.h"
+#include "config/blank_in_path.h"
 #include "config/read_configuration.h"
 #include "console/screen_frame.h"
 #include "dosfs/private_tmp.h"
@@ -25,6 +27,9 @@ void readEnvironmentSettings(Program& program) {
 
 void readProgramConfiguration(Program& program) {
   readConfiguration(program.fs, program.settings, program.boards);
+  if (auto blank = blankInCommandPath(program.settings)) {
+    throw Failure(err::kBadArgument, blankInPathMessage(*blank));
+  }
   // Where others may write TMP, the program works in a directory of its own inside it, and
   // the edits an earlier run left in TMP itself come along.
   const Bytes tmp = program.settings.tmpDir;

@@ -2,9 +2,11 @@
 // by itself: after every command that changes names the screens show what really happened.
 #include "browse/file_list.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "browse/text_area.h"
 #include "console/screen_layout.h"
 #include "dosfs/file_trust.h"
+#include "dosfs/host_errors.h"
 #include "dosfs/text_reader.h"
 
 namespace zentab {
@@ -52,6 +55,22 @@ void requireOwnListing(const DosFileSystem& fs, const Bytes& listing) {
                   sjis("ファイル・リスト ") + utf8ToCp932(host->string()).value_or(host->string()) +
                       *why + sjis("。読まないので、消してから起動してください"));
   }
+}
+
+// An empty listing says "no replies" only of a directory that could be read: a missing one
+// (a typo, a drive without its variable) or one we may not read is the error report instead.
+void requireReadableReplyDirectory(const DosFileSystem& fs, const Bytes& upDir) {
+  if (upDir.empty()) return;
+  const Bytes where = sjis("レス・ファイルのディレクトリ ") + upDir + sjis(" を読むとき");
+  auto host = fs.findHostPath(upDir);
+  if (!host) throw Failure(err::kPathNotFound, where);
+  DIR* directory = ::opendir(host->c_str());
+  if (directory == nullptr) {
+    // A directory that is not there is a path not found, as DOS says it.
+    if (errno == ENOENT || errno == ENOTDIR) throw Failure(err::kPathNotFound, where);
+    throwHostError(errno, where);
+  }
+  ::closedir(directory);
 }
 
 void endWithoutFiles(Console& console) {
@@ -127,6 +146,7 @@ bool buildFileList(Program& program) {
   program.state.lastListRow = static_cast<std::int16_t>((count - 1) % kEntriesPerPage);
 
   if (count > 0) return true;
+  requireReadableReplyDirectory(program.fs, settings.upDir);
   endWithoutFiles(console);
   return false;
 }

@@ -276,6 +276,32 @@ TEST(CheckConfiguration, TheTmpDirectory) {
   }
 }
 
+// The command lines would cut such a path in two, and the start refuses it: so does the check.
+TEST(CheckConfiguration, ABlankInTheReplyDirectoryOrTmpIsAnErrorThatNamesTheFix) {
+  {
+    CheckFixture f;
+    f.dir.makeDirectory("my replies");
+    std::string out;
+    EXPECT_EQ(f.check(replaced(kGood, "UPDIR:\r\nREPLY", "UPDIR:\r\nmy replies"), out), 1);
+    EXPECT_TRUE(holds(out,
+                      "error: line 2: UPDIR: \"my replies\" holds a blank, which cuts "
+                      "ZENTAB's command lines in two, so ZENTAB does not start: set "
+                      "ZENTAB_DRIVE_R to the directory and UPDIR: to R:\\\n"))
+        << out;
+  }
+  {
+    CheckFixture f;
+    f.dir.makeDirectory("my tmp");
+    f.environment.set("TMP", (f.dir / "my tmp").string() + "/");
+    std::string out;
+    EXPECT_EQ(f.check(kGood, out), 1);
+    EXPECT_TRUE(holds(out,
+                      "holds a blank, which cuts ZENTAB's command lines in two, so ZENTAB "
+                      "does not start: set ZENTAB_DRIVE_T to the directory and TMP=T:\\\n"))
+        << out;
+  }
+}
+
 // A TMP that others may write: the directory ZENTAB works in is shown, and one that the start
 // would refuse is an error.
 TEST(CheckConfiguration, ASharedTmpShowsTheDirectoryOfZentabsOwn) {

@@ -9,6 +9,7 @@
 namespace zentab {
 namespace {
 
+using test::crlfLines;
 using test::ProgramHarness;
 
 constexpr const char* kMinimalConfig = "UPDIR:\r\nA:\\UP\r\nUPEXT:\r\nTXT\r\nMENU:\r\nmenuE\r\n";
@@ -25,6 +26,33 @@ TEST(StartUp, MissingConfigurationIsReportedBelowTheHeader) {
   EXPECT_EQ(h.device.keysLeft(), 0u);
   EXPECT_EQ(h.device.events().back(), "stop");
   EXPECT_TRUE(h.shell.history().empty());
+}
+
+// The interpreter splits words at blanks: such a path is refused before any command line runs,
+// never listed as "no replies".
+TEST(StartUp, ABlankInTheReplyDirectoryOrTmpIsRefusedWithTheFix) {
+  struct Case {
+    const char* upDir;
+    const char* tmp;
+    std::string said;
+  };
+  for (const Case& c : {Case{"A:\\my replies", "A:\\TMP\\", "UPDIR: の「A:\\my replies」には空白"},
+                        Case{"A:\\UP", "A:\\my tmp\\", "TMP の「A:\\my tmp\\」には空白"}}) {
+    ProgramHarness h;
+    h.environment.set("TMP", c.tmp);
+    h.dir.write("ZENTAB2.CFG", crlfLines({"UPDIR:", c.upDir, "UPEXT:", "TXT", "MENU:", "menuE"}));
+    h.dir.makeDirectory("my replies");
+    h.dir.makeDirectory("my tmp");
+    h.dir.makeDirectory("UP");
+    h.dir.write("my replies/ABC00001.TXT", "x\r\n");
+    h.dir.write("UP/ABC00001.TXT", "x\r\n");
+    h.device.addKey("x", h.device.now() + 5000);
+    EXPECT_EQ(h.run(), 1) << c.upDir;
+    EXPECT_THAT(h.screen(), test::ShowsWrapped(c.said));
+    EXPECT_THAT(h.screen(), test::ShowsWrapped("ZENTAB_DRIVE_"));
+    EXPECT_THAT(h.screen(), test::Shows("(ERR=5)"));
+    EXPECT_TRUE(h.shell.history().empty());
+  }
 }
 
 TEST(StartUp, TmpAndTitleAreSetBeforeTheConfiguration) {

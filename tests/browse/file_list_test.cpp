@@ -138,13 +138,21 @@ TEST(FileList, AnOldListingThatCouldNotBeReplacedIsNeverRead) {
   EXPECT_THAT(harness.screen(), Not(Shows("GONE0001")));
 }
 
-TEST(FileList, AResponseDirectoryThatCannotBeListedEndsLikeAnEmptyOne) {
-  ProgramHarness harness;
-  harness.dir.write("ZENTAB2.CFG",
-                    crlfLines({"UPDIR:", "A:\\NOUP", "UPEXT:", "TXT", "MENU:", "menuE"}));
-  EXPECT_EQ(harness.run(), 0);
-  EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
-  EXPECT_FALSE(harness.device.notes().empty());
+// "No replies" only where the directory could be read: a typo or a drive without its variable
+// is the error report, which names the directory.
+TEST(FileList, AResponseDirectoryThatCannotBeReadIsTheErrorReportNeverNoReplies) {
+  for (const char* upDir : {"A:\\NOUP", "Q:\\UP"}) {
+    SCOPED_TRACE(upDir);
+    ProgramHarness harness;
+    harness.dir.write("ZENTAB2.CFG",
+                      crlfLines({"UPDIR:", upDir, "UPEXT:", "TXT", "MENU:", "menuE"}));
+    harness.device.addKey("x", harness.device.now() + 60 * 60 * 1000);
+    EXPECT_EQ(harness.run(), 1);
+    EXPECT_THAT(harness.screen(), Shows(std::string("レス・ファイルのディレクトリ ") + upDir));
+    EXPECT_THAT(harness.screen(), Shows("(ERR=76)"));
+    EXPECT_THAT(harness.screen(), Not(Shows("ありません。(^^;")));
+    EXPECT_TRUE(harness.device.notes().empty());
+  }
 }
 
 // 表 is 0x95 0x5C: its second byte is no separator, whether or not a real one follows it.
@@ -169,8 +177,11 @@ TEST(FileList, AListingWrittenByAFailedLineIsReadNotTakenForAnOldOne) {
   harness.dir.makeDirectory("UP");
   writeSeries(harness, 1);
   harness.dir.write("TMP/UPFILE.TMP", "ABC00001 TXT        12  2026-01-01  10:00\r\n");
-  EXPECT_EQ(harness.run(), 0);
-  EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
+  harness.device.addKey("x", harness.device.now() + 60 * 60 * 1000);
+  EXPECT_EQ(harness.run(), 1);
+  // No such directory: never the old listing's reply, never "no replies".
+  EXPECT_TRUE(listedNames(harness.program).empty());
+  EXPECT_THAT(harness.screen(), Shows("(ERR=76)"));
   EXPECT_THAT(harness.screen(), Not(Shows("ERR=53")));
 }
 
