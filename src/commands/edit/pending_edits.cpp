@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "commands/edit/editor_text.h"
 #include "dosfs/dos_name.h"
 #include "dosfs/file_trust.h"
+#include "dosfs/host_errors.h"
 #include "dosfs/whole_file.h"
 
 namespace zentab {
@@ -259,6 +261,14 @@ std::vector<Bytes> PendingEdits::replyChanged(const ReplyChange& change) const {
 
   Bytes written = trimDosPart(*change.after);
   WorkingCopy moved(copy->host().parent_path() / cp932ToUtf8(written).value_or(written));
+  // An edit that cannot follow its reply stays where it is; the user is told, since its reply
+  // now has another name.
+  auto stays = [&](const Bytes& why) {
+    notes.push_back(sjis("返信 ") + trimDosPart(*change.before) + sjis(" の編集は新しい名前 ") +
+                    written + sjis(" について行けず、") + copy->shown() +
+                    sjis(" に残っています: ") + why);
+    return notes;
+  };
   // Whatever lies under the new name is never overwritten: an edit there is set aside first,
   // anything else there holds nothing the replies lack.
   if (fs::exists(fs::symlink_status(moved.host(), ignored))) {
@@ -268,18 +278,20 @@ std::vector<Bytes> PendingEdits::replyChanged(const ReplyChange& change) const {
                       sjis(" に残しました。"));
       return notes;
     }
-    if (!moved.isRegularFile()) return notes;
+    if (!moved.isRegularFile())
+      return stays(moved.shown() + sjis(" は普通のファイルではありません"));
     if (edited(moved, record(moved))) {
-      if (!setAsideSaying(moved, moved.shown())) return notes;
-    } else {
-      unlink(moved.host().c_str());
+      if (!setAsideSaying(moved, moved.shown())) return stays(moved.shown() + sjis(" があります"));
+    } else if (unlink(moved.host().c_str()) != 0) {
+      return stays(errorMessage(errorNumberFor(errno, HostAct::kRename)));
     }
   }
   found->replyName = written;
-  if (failureOf([&] { keep(moved, *found); })) return notes;
+  if (auto failed = failureOf([&] { keep(moved, *found); })) return stays(failed->message());
   if (rename(copy->host().c_str(), moved.host().c_str()) != 0) {
+    const int error = errno;
     forget(moved);
-    return notes;
+    return stays(errorMessage(errorNumberFor(error, HostAct::kRename)));
   }
   forget(*copy);
   return notes;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "commands/commands_fixture.h"
@@ -342,6 +343,54 @@ INSTANTIATE_TEST_SUITE_P(Disks, ReplyDirectoryCannotBeWritten,
                          ::testing::Values(BadDiskCase{"readOnly", false, "(ERR=70)"},
                                            BadDiskCase{"full", true, "(ERR=61)"}),
                          [](const auto& param) { return std::string(param.param.what); });
+
+struct ReadOnlyTmpCase {
+  const char* what;
+  std::vector<Bytes> toEdit;  // the keys to the reply whose edit is left
+  std::vector<Bytes> command;
+  const char* from;
+  const char* to;
+};
+
+class ReadOnlyTmp : public EditPending, public ::testing::WithParamInterface<ReadOnlyTmpCase> {};
+
+// TMP turns read-only after the list is built: K's renumbering and R rename the replies, but the
+// pending edit cannot follow. It stays under the old name, and the screen says so, where and why.
+TEST_P(ReadOnlyTmp, AnEditThatCannotFollowItsRenamedReplyIsNamedWithWhereItStays) {
+  const ReadOnlyTmpCase& c = GetParam();
+  SmallDisk disk(h.dir / "TMP");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  leaveAPendingEdit(c.toEdit, c.from);
+  const std::string copy = std::string("TMP/") + c.from;
+  const Bytes edit = h.dir.read(copy);
+
+  h.program.state = BrowseState{};
+  h.keys(c.command);
+  h.device.addAction([&] { ASSERT_TRUE(disk.makeReadOnly()); });
+  h.keys({key("y")});
+  std::optional<ScreenText> said;
+  h.device.addAction([&] { said.emplace(h.console.screen()); });
+  h.keys({key(" ")});  // past the notice; the list build then stops at UPFILE.TMP
+  h.run();
+  ASSERT_TRUE(disk.makeWritable());
+
+  ASSERT_TRUE(said);
+  EXPECT_THAT(*said,
+              ShowsWrapped(std::string("返信 ") + c.from + " の編集は新しい名前 " + c.to +
+                           " について行けず、" + (h.dir / copy).string() + " に残っています: "));
+  EXPECT_THAT(*said, ShowsWrapped("(ERR=70)"));
+  EXPECT_TRUE(hasResponse(c.to));
+  EXPECT_EQ(h.dir.read(copy), edit);
+  EXPECT_TRUE(h.dir.exists(copy + ".zentab-edit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ReadOnlyTmp,
+    ::testing::Values(
+        ReadOnlyTmpCase{
+            "delete", {kEnter, kRight}, {kEnter, Bytes("k")}, "ABC00002.TXT", "ABC00001.TXT"},
+        ReadOnlyTmpCase{"rewrite", {kEnter}, {Bytes("r")}, "ABC00001.TXT", "ABC00001.UP"}),
+    [](const auto& param) { return std::string(param.param.what); });
 
 struct BlankCopyCase {
   const char* what;
