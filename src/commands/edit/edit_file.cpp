@@ -73,8 +73,11 @@ class Edit {
   // Stops without a copy back: an untouched copy loses its record, an edited one says where.
   Step stopWithoutCopyBack(const Bytes& why);
 
+  // Without TMP the copy goes into the current directory, named as such: a copy program that
+  // is not COPY would get no destination at all.
   Bytes copyInLine() const {
-    return settings_.copyCommand + " " + reply_.dosPath() + " " + settings_.tmpDir;
+    const Bytes destination = settings_.tmpDir.empty() ? Bytes(".") : settings_.tmpDir;
+    return settings_.copyCommand + " " + reply_.dosPath() + " " + destination;
   }
   // The line's status; a signal passed on to its program ends the edit and the program.
   int runLine(const Bytes& line);

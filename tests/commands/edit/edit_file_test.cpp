@@ -268,9 +268,9 @@ TEST_F(EditFile, AnEmptyTmpEditsAWorkingCopyInTheCurrentDirectory) {
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
-  // The first copy has no destination and so copies into the current directory.
+  // The first copy goes into the current directory, named as ".".
   EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"COPY A:\\UP\\ABC00001.TXT ", "A:\\ED.SH ABC00001.TXT",
+            (std::vector<Bytes>{"COPY A:\\UP\\ABC00001.TXT .", "A:\\ED.SH ABC00001.TXT",
                                 "COPY ABC00001.TXT A:\\UP"}));
   EXPECT_EQ(h.dir.read("ABC00001.TXT"), "edited\r\n");
   EXPECT_EQ(response("ABC00001.TXT"), "edited\r\n");
@@ -281,16 +281,18 @@ TEST_F(EditFile, AReplyNamedLikeAnOptionReachesTheEditorAndTheCopyBackAsAPath) {
   writeResponse("-RX.TXT", crlfLines({"#3 dash"}));
   Config config;
   config.copyCommand = "A:\\CP.SH";
-  // An external copy, so that its arguments are seen as a program sees them.
+  // An external copy, so that its arguments are seen as a program sees them: it takes no
+  // option and needs its destination.
   script("CP.SH",
-         "case \"$1\" in -*) echo \"option $1\" >&2; exit 1;; esac; cp \"$1\" \"${2:-.}\"");
+         "case \"$1\" in -*) echo \"option $1\" >&2; exit 1;; esac; [ $# = 2 ] || exit 1; "
+         "cp \"$1\" \"$2\"");
   writeConfig(config);
   h.environment.unset("TMP");
   h.keys({kEnter, key("w"), key("q"), key("y")});
   ASSERT_EQ(h.run(), 0);
 
   EXPECT_EQ(commandLines(),
-            (std::vector<Bytes>{"A:\\CP.SH A:\\UP\\-RX.TXT ", "A:\\ED.SH .\\-RX.TXT",
+            (std::vector<Bytes>{"A:\\CP.SH A:\\UP\\-RX.TXT .", "A:\\ED.SH .\\-RX.TXT",
                                 "A:\\CP.SH .\\-RX.TXT A:\\UP"}));
   EXPECT_EQ(h.dir.read("EDITED"), (h.dir / "-RX.TXT").string() + "\n");
   EXPECT_EQ(response("-RX.TXT"), "edited\r\n");
