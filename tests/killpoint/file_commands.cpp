@@ -1,6 +1,7 @@
 #include "killpoint/file_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/sjis.h"
 #include "console/keys.h"
@@ -9,7 +10,8 @@ namespace zentab::killpoint {
 namespace {
 
 std::string reply(int number, const char* extension = "TXT") {
-  char name[16];
+  // Room for any int: GCC's -O3 counts the widest, and warns of a truncation.
+  char name[32];
   std::snprintf(name, sizeof name, "ABC%05d.%s", number, extension);
   return name;
 }
