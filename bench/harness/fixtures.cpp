@@ -155,17 +155,20 @@ fs::path startUpFixture(const fs::path& root, const char* name, const std::strin
   return directory;
 }
 
-// A reply of one line: `bytes` of text without CR, ending with the mark. Written in pieces, so
-// that a fixture of a gibibyte needs no gibibyte of memory.
+// A reply of one line: `bytes` of text without CR, the mark near its end. Written in pieces, so
+// that a fixture of a gibibyte needs no gibibyte of memory. The mark starts a screen row, so
+// that the wrap at 80 columns never splits it (blanks after it make up the size).
 void writeWithoutCr(const fs::path& path, std::size_t bytes) {
+  constexpr std::size_t kColumns = 80;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::string piece;
   while (piece.size() < kMiB) piece += "abcdefg hijklmn opqrstu vwxyz01 ";
-  std::size_t left = bytes - kLineEndMark.size();
-  for (; left > 0; left -= std::min(left, piece.size())) {
+  const std::size_t text = bytes - kLineEndMark.size();
+  const std::size_t blanks = text % kColumns;
+  for (std::size_t left = text - blanks; left > 0; left -= std::min(left, piece.size())) {
     out.write(piece.data(), static_cast<std::streamsize>(std::min(left, piece.size())));
   }
-  out << kLineEndMark;
+  out << kLineEndMark << std::string(blanks, ' ');
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
