@@ -85,6 +85,41 @@ struct OptionParse {
     }
   }
 
+  // --pad or --list with another action.
+  std::string padOrListClash() const {
+    const char* other = pad && list   ? "--list"
+                        : demo        ? "--demo"
+                        : checkConfig ? "--check-config"
+                                      : "--check-terminal";
+    return std::string("options ") + (pad ? "--pad" : "--list") + " and " + other +
+           " do not go together";
+  }
+
+  // The first pair of options that do not go together, as the usage error says it; empty
+  // when they all do.
+  std::string clash() const {
+    if ((pad || list) && (demo || checkConfig || checkTerminal || (pad && list))) {
+      return padOrListClash();
+    }
+    if (options.rewrite && !pad) return "option --rewrite goes with --pad";
+    if (demo && checkConfig) return "options --demo and --check-config do not go together";
+    if (checkTerminal && (demo || checkConfig)) {
+      return std::string("options ") + (demo ? "--demo" : "--check-config") +
+             " and --check-terminal do not go together";
+    }
+    return {};
+  }
+
+  // What the options ask for, once they go together.
+  ProgramOptions::Action asked() const {
+    if (demo) return ProgramOptions::Action::Demo;
+    if (checkConfig) return ProgramOptions::Action::CheckConfig;
+    if (checkTerminal) return ProgramOptions::Action::CheckTerminal;
+    if (pad) return ProgramOptions::Action::Pad;
+    if (list) return ProgramOptions::Action::List;
+    return options.action;
+  }
+
   void decide() {
     if (help) {
       options.action = ProgramOptions::Action::Help;
@@ -93,34 +128,11 @@ struct OptionParse {
     } else if (!error.empty()) {
       options.action = ProgramOptions::Action::UsageError;
       options.error = std::move(error);
-    } else if ((pad || list) && (demo || checkConfig || checkTerminal || (pad && list))) {
-      const char* other = pad && list   ? "--list"
-                          : demo        ? "--demo"
-                          : checkConfig ? "--check-config"
-                                        : "--check-terminal";
+    } else if (std::string wrongPair = clash(); !wrongPair.empty()) {
       options.action = ProgramOptions::Action::UsageError;
-      options.error = std::string("options ") + (pad ? "--pad" : "--list") + " and " + other +
-                      " do not go together";
-    } else if (options.rewrite && !pad) {
-      options.action = ProgramOptions::Action::UsageError;
-      options.error = "option --rewrite goes with --pad";
-    } else if (demo && checkConfig) {
-      options.action = ProgramOptions::Action::UsageError;
-      options.error = "options --demo and --check-config do not go together";
-    } else if (checkTerminal && (demo || checkConfig)) {
-      options.action = ProgramOptions::Action::UsageError;
-      options.error = std::string("options ") + (demo ? "--demo" : "--check-config") +
-                      " and --check-terminal do not go together";
-    } else if (demo) {
-      options.action = ProgramOptions::Action::Demo;
-    } else if (checkConfig) {
-      options.action = ProgramOptions::Action::CheckConfig;
-    } else if (checkTerminal) {
-      options.action = ProgramOptions::Action::CheckTerminal;
-    } else if (pad) {
-      options.action = ProgramOptions::Action::Pad;
-    } else if (list) {
-      options.action = ProgramOptions::Action::List;
+      options.error = std::move(wrongPair);
+    } else {
+      options.action = asked();
     }
   }
 };

@@ -131,6 +131,7 @@ class Loader {
       kept.append(block_.substr(0, wanted));
     } catch (const std::exception&) {
       // Less kept only means more read again.
+      keeping_ = false;
     }
     if (kept.size() < blockEnd) keeping_ = false;
   }
@@ -220,14 +221,14 @@ void makeRoom(const TextReader& reader, MessageLines& lines) {
   lines.starts.clear();
   lines.tails.clear();
   lines.textEnd = 0;
-  if (!reader.fileSize()) return;
-  const std::uintmax_t size = *reader.fileSize();
+  const std::optional<std::uintmax_t> size = reader.fileSize();
+  if (!size) return;
   try {
-    lines.kept.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kKeptBytes)));
+    lines.kept.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(*size, kKeptBytes)));
     lines.starts.reserve(
-        static_cast<std::size_t>(std::min<std::uintmax_t>(kMaxMessageLines, size / 16 + 1)));
+        static_cast<std::size_t>(std::min<std::uintmax_t>(kMaxMessageLines, *size / 16 + 1)));
   } catch (const std::exception&) {
-    // Only the growing costs more.
+    return;  // only the growing costs more
   }
 }
 
@@ -262,7 +263,8 @@ void readMessageLines(const DosFileSystem& fs, const Bytes& dosPath, MessageLine
     lines.identity = reader.identity();
     makeRoom(reader, lines);
     Loader(reader, lines, dosPath).load();
-    const bool oneRead = reader.fileSize() && *reader.fileSize() < kOneRead;
+    const std::optional<std::uintmax_t> size = reader.fileSize();
+    const bool oneRead = size && *size < kOneRead;
     if (oneRead || attempt == 2 || reader.stateNow() == lines.file) return;
   }
 }
@@ -286,22 +288,22 @@ bool StoredLines::needsFile(std::size_t at) const {
   return at < lines_.count() && !lines_.keptWhole(at);
 }
 
-bool StoredLines::open() {
+TextReader* StoredLines::open() {
   if (!reader_) {
     try {
       reader_.emplace(fs_, lines_.path, TextReader::ReadAs::kReply);
     } catch (const Failure&) {
       changed_ = true;
-      return false;
+      return nullptr;
     }
     changed_ = !(reader_->stateWhenOpened() == lines_.file);
   }
-  return !changed_;
+  return changed_ ? nullptr : &*reader_;
 }
 
 bool StoredLines::showable(std::size_t first, std::size_t last) {
   for (std::size_t at = first; at <= last && at < lines_.count(); ++at) {
-    if (needsFile(at)) return open();
+    if (needsFile(at)) return open() != nullptr;
   }
   return true;
 }
@@ -312,11 +314,11 @@ bool StoredLines::unchanged() {
 
 // The file's bytes from `from` to `to` (at most a block), read with the lines after them, so
 // that a page of lines takes one read.
-std::string_view StoredLines::rawBytes(std::uint64_t from, std::uint64_t to) {
+std::string_view StoredLines::rawBytes(TextReader& reader, std::uint64_t from, std::uint64_t to) {
   if (from < blockAt_ || to > blockAt_ + block_.size()) {
     block_.resize(kRereadBlock);
     blockAt_ = from;
-    block_.resize(reader_->readAt(from, block_.data(), block_.size()));
+    block_.resize(reader.readAt(from, block_.data(), block_.size()));
   }
   const auto begin = static_cast<std::size_t>(from - blockAt_);
   return std::string_view(block_).substr(begin, static_cast<std::size_t>(to - from));
@@ -326,20 +328,20 @@ StoredLines::Shown StoredLines::print(Console& console, std::size_t at) {
   if (at >= lines_.count()) return Shown::EndMarker;
   const std::uint64_t from = lines_.starts[at];
   const std::uint64_t to = lines_.limit(at);
-  if (lines_.keptWhole(at)) {
-    const Bytes text = *keptLine(lines_, at);
-    if (text == kEndMarker) return Shown::EndMarker;
-    console.printLine(text);
+  if (const std::optional<Bytes> kept = keptLine(lines_, at)) {
+    if (*kept == kEndMarker) return Shown::EndMarker;
+    console.printLine(*kept);
     return Shown::Line;
   }
-  if (!open()) return Shown::Changed;
+  TextReader* reader = open();
+  if (reader == nullptr) return Shown::Changed;
   const ScreenModel& screen = console.screen();
   // A kept end is written with the cursor past the edge of row 25, which only a view port of
   // the whole screen has.
   if (const MessageLines::Tail* tail = tailOf(at);
       tail != nullptr && screen.viewTop() == 1 && screen.viewBottom() == kScreenRows) {
     const std::uint64_t end = std::min(to, tail->from + kTailBytes + 1);
-    const std::string_view raw = rawBytes(tail->from, end);
+    const std::string_view raw = rawBytes(*reader, tail->from, end);
     if (raw.size() < end - tail->from) return Shown::Changed;
     console.print(Bytes(tail->beeps, '\a'));
     console.locate(kScreenRows, 1);
@@ -347,8 +349,8 @@ StoredLines::Shown StoredLines::print(Console& console, std::size_t at) {
     console.printLine(textOf(raw));
     return Shown::Line;
   }
-  if (to - from > kRereadBlock) return printLong(console, from, to);
-  const std::string_view raw = rawBytes(from, to);
+  if (to - from > kRereadBlock) return printLong(console, *reader, from, to);
+  const std::string_view raw = rawBytes(*reader, from, to);
   if (raw.size() < to - from) return Shown::Changed;
   const Bytes text = textOf(raw);
   if (text == kEndMarker) return Shown::EndMarker;
@@ -358,13 +360,14 @@ StoredLines::Shown StoredLines::print(Console& console, std::size_t at) {
 
 // A line too long to be read at once, in pieces that end on whole characters: a lead byte at
 // a piece's end waits for the next.
-StoredLines::Shown StoredLines::printLong(Console& console, std::uint64_t from, std::uint64_t to) {
+StoredLines::Shown StoredLines::printLong(Console& console, TextReader& reader, std::uint64_t from,
+                                          std::uint64_t to) {
   Bytes block(kRereadBlock + 1, '\0');
   std::size_t carried = 0;
   bool ended = false;
   for (std::uint64_t at = from; at < to && !ended;) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kRereadBlock, to - at));
-    const std::size_t got = reader_->readAt(at, block.data() + carried, wanted);
+    const std::size_t got = reader.readAt(at, block.data() + carried, wanted);
     if (got == 0) return Shown::Changed;
     at += got;
     std::size_t size = carried + got;

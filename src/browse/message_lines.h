@@ -52,9 +52,10 @@ class StoredLines {
  private:
   bool needsFile(std::size_t at) const;
   const MessageLines::Tail* tailOf(std::size_t at) const;
-  bool open();
-  std::string_view rawBytes(std::uint64_t from, std::uint64_t to);
-  Shown printLong(Console& console, std::uint64_t from, std::uint64_t to);
+  // The file opened for the lines it alone holds; none when it changed or is gone.
+  TextReader* open();
+  std::string_view rawBytes(TextReader& reader, std::uint64_t from, std::uint64_t to);
+  Shown printLong(Console& console, TextReader& reader, std::uint64_t from, std::uint64_t to);
 
   const DosFileSystem& fs_;
   const MessageLines& lines_;

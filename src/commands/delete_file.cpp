@@ -8,7 +8,9 @@
 // from the answer to the last rename, and deletes only when the name still gives the very file
 // that was shown. A journal of the steps is in place before the first, so that a run killed
 // halfway leaves the rest to the next run.
+#include <filesystem>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/failure.h"
@@ -36,6 +38,25 @@ namespace {
 FileIdentity identityNow(const Program& program, const Bytes& name) {
   auto host = ReplyFile(program, name).host();
   return host ? identityOf(*host).value_or(FileIdentity{}) : FileIdentity{};
+}
+
+// Renames the later files of the series by the journal's rename lines, the pending edits of
+// the deleted reply and of each renamed one with them; the notes on the edits that did not
+// follow.
+std::vector<Bytes> renumberSeries(Program& program, const ReplyJournal& journal,
+                                  const PendingEdits& pending, const Bytes& deletedName) {
+  std::vector<Bytes> notes = pending.replyChanged(ReplyChange::deleted(deletedName));
+  program.console.locate(kTextTop + 1, 1);
+  program.console.setColor(palette::kText);
+  program.console.printLine(sjis("ファイル番号を付け替えています。 "));
+  for (size_t index = 1; index < journal.steps.size(); ++index) {
+    const JournalStep& step = journal.steps[index];
+    if (program.shell.runCommand(renameLine(step, program.settings.upDir)) != 0) continue;
+    for (Bytes& note : pending.replyChanged(ReplyChange::renamed(step.name, step.newName))) {
+      notes.push_back(std::move(note));
+    }
+  }
+  return notes;
 }
 
 }  // namespace
@@ -87,9 +108,14 @@ Step deleteFile(Program& program) {
                 failure.message(), failure.where()});
     return Step::ShowViewerPage;
   }
+  PreparedDelete& ready = *prepared;
   for (JournalStep& step : journal.steps) step.identity = identityNow(program, step.name);
-  const auto upDirectory = deleted.directoryHost();
-  if (auto failed = failureOf([&] { writeJournal(*upDirectory, journal); })) {
+  // A reply directory gone meanwhile is a journal that cannot be written.
+  std::filesystem::path upDirectory;
+  if (auto failed = failureOf([&] {
+        upDirectory = program.fs.hostPath(program.settings.upDir);
+        writeJournal(upDirectory, journal);
+      })) {
     sayWhyNot(program, sjis("作業の記録を書けないので、削除しません: ") + failed->message());
     return Step::ShowViewerPage;
   }
@@ -100,30 +126,18 @@ Step deleteFile(Program& program) {
   {
     // A signal between the delete and the last rename would leave a gap in the series.
     EndingSignalsHeld held;
-    notMoved = prepared->moveReply();
+    notMoved = ready.moveReply();
     // A pending edit in TMP goes with its reply: into the trash with it (or set aside where it
     // could not follow), renamed with it.
     const PendingEdits pending(program);
     if (notMoved != 0) {
-      const auto trashDirectory = prepared->record().trash.file.parent_path().parent_path();
+      const auto trashDirectory = ready.record().trash.file.parent_path().parent_path();
       trash = utf8ToCp932(trashDirectory.string()).value_or(trashDirectory.string());
       prepared.reset();
     } else {
-      for (Bytes& note : pending.replyChanged(ReplyChange::deleted(deleted.name()))) {
-        notes.push_back(std::move(note));
-      }
-      program.console.locate(kTextTop + 1, 1);
-      program.console.setColor(palette::kText);
-      program.console.printLine(sjis("ファイル番号を付け替えています。 "));
-      for (size_t index = 1; index < journal.steps.size(); ++index) {
-        const JournalStep& step = journal.steps[index];
-        if (program.shell.runCommand(renameLine(step, program.settings.upDir)) != 0) continue;
-        for (Bytes& note : pending.replyChanged(ReplyChange::renamed(step.name, step.newName))) {
-          notes.push_back(std::move(note));
-        }
-      }
+      notes = renumberSeries(program, journal, pending, deleted.name());
     }
-    removeJournal(*upDirectory);
+    removeJournal(upDirectory);
   }
   lock.lock.reset();
   if (notMoved != 0) {

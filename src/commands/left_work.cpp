@@ -1,5 +1,6 @@
 #include "commands/left_work.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "base/sjis.h"
@@ -52,6 +53,52 @@ ReplyChange changeOf(const JournalStep& step) {
                                                : ReplyChange::renamed(step.name, step.newName);
 }
 
+// Carries out the journal's steps left to do, its replies' pending edits with them, and
+// removes the journal, all under held signals; the replies changed behind the run's back,
+// which it leaves as they are.
+std::vector<Bytes> finishSteps(Program& program, const ReplyJournal& journal,
+                               const std::filesystem::path& directory) {
+  std::vector<Bytes> left;
+  EndingSignalsHeld held;
+  const PendingEdits pending(program);
+  for (const JournalStep& step : journal.steps) {
+    StepState state = stateOf(program, step);
+    if (state == StepState::kChanged) {
+      left.push_back(step.name);
+      continue;
+    }
+    // Only the trash takes a reply: a delete left to do is never done here. One done (the
+    // reply in the trash) may still have its pending edit to send after it.
+    if (step.act == JournalStep::Act::kDelete) {
+      if (state != StepState::kDone) continue;
+      finishMovedDelete(program, step.name);
+    } else if (state == StepState::kToDo &&
+               program.shell.runCommand(renameLine(step, program.settings.upDir)) != 0) {
+      continue;
+    }
+    // A step done already still has its pending edit to take along, if the kill came first.
+    for (const Bytes& note : pending.replyChanged(changeOf(step))) sayLine(program.console, note);
+  }
+  removeJournal(directory);
+  return left;
+}
+
+void sayWhatWasFinished(Console& console, const ReplyJournal& journal,
+                        const std::vector<Bytes>& left) {
+  const char* what = journal.command == ReplyJournal::Command::kDelete
+                         ? "削除とファイル番号の付け替え"
+                         : "アップ用拡張子への書き換え";
+  if (left.empty()) {
+    sayLine(console,
+            sjis("前回の") + sjis(what) + sjis("が途中で終わっていたので、残りを済ませました。"));
+    return;
+  }
+  sayLine(console, sjis("前回の") + sjis(what) +
+                       sjis("が途中で終わっていました。残りのうち、記録と違う次のファイルはその"
+                            "ままにしました:"));
+  for (const Bytes& name : left) sayLine(console, "  " + name);
+}
+
 }  // namespace
 
 bool finishLeftWork(Program& program) {
@@ -76,7 +123,6 @@ bool finishLeftWork(Program& program) {
       pressAnyKey(program);
       return true;
     }
-    std::vector<Bytes> left;
     // A reply still there as it was never went into the trash, and no rename came before it:
     // the delete changed nothing, and only its reservation in the trash is given up.
     const bool deleteNotBegun = journal->command == ReplyJournal::Command::kDelete &&
@@ -90,41 +136,7 @@ bool finishLeftWork(Program& program) {
       heardOut(program);
       return true;
     }
-    {
-      EndingSignalsHeld held;
-      const PendingEdits pending(program);
-      for (const JournalStep& step : journal->steps) {
-        StepState state = stateOf(program, step);
-        if (state == StepState::kChanged) {
-          left.push_back(step.name);
-          continue;
-        }
-        // Only the trash takes a reply: a delete left to do is never done here. One done (the
-        // reply in the trash) may still have its pending edit to send after it.
-        if (step.act == JournalStep::Act::kDelete) {
-          if (state != StepState::kDone) continue;
-          finishMovedDelete(program, step.name);
-        } else if (state == StepState::kToDo &&
-                   program.shell.runCommand(renameLine(step, program.settings.upDir)) != 0) {
-          continue;
-        }
-        // A step done already still has its pending edit to take along, if the kill came first.
-        for (const Bytes& note : pending.replyChanged(changeOf(step))) sayLine(console, note);
-      }
-      removeJournal(*directory);
-    }
-    const char* what = journal->command == ReplyJournal::Command::kDelete
-                           ? "削除とファイル番号の付け替え"
-                           : "アップ用拡張子への書き換え";
-    if (left.empty()) {
-      sayLine(console,
-              sjis("前回の") + sjis(what) + sjis("が途中で終わっていたので、残りを済ませました。"));
-    } else {
-      sayLine(console, sjis("前回の") + sjis(what) +
-                           sjis("が途中で終わっていました。残りのうち、記録と違う次のファイルはその"
-                                "ままにしました:"));
-      for (const Bytes& name : left) sayLine(console, "  " + name);
-    }
+    sayWhatWasFinished(console, *journal, finishSteps(program, *journal, *directory));
   }
   removeJournal(*directory);
   heardOut(program);

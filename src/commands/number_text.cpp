@@ -68,21 +68,7 @@ void NumberReader::take(char byte) {
       }
       [[fallthrough]];
     case Stage::Mantissa:
-      if (isDigit(byte)) {
-        anyDigit_ = true;
-        if (!point_) ++wholeDigits_;
-        if (significant_.empty() && byte == '0') {
-          ++leadingZeros_;
-        } else if (significant_.size() <= kSignificantDigits) {
-          significant_ += byte;
-        }
-      } else if (byte == '.' && !point_) {
-        point_ = true;
-      } else if (anyDigit_ && (upper(byte) == 'E' || upper(byte) == 'D')) {
-        stage_ = Stage::ExponentSign;
-      } else {
-        stage_ = Stage::Done;
-      }
+      takeMantissa(byte);
       return;
     case Stage::ExponentSign:
       stage_ = Stage::Exponent;
@@ -100,6 +86,24 @@ void NumberReader::take(char byte) {
       return;
     case Stage::Done:
       return;
+  }
+}
+
+void NumberReader::takeMantissa(char byte) {
+  if (isDigit(byte)) {
+    anyDigit_ = true;
+    if (!point_) ++wholeDigits_;
+    if (significant_.empty() && byte == '0') {
+      ++leadingZeros_;
+    } else if (significant_.size() <= kSignificantDigits) {
+      significant_ += byte;
+    }
+  } else if (byte == '.' && !point_) {
+    point_ = true;
+  } else if (anyDigit_ && (upper(byte) == 'E' || upper(byte) == 'D')) {
+    stage_ = Stage::ExponentSign;
+  } else {
+    stage_ = Stage::Done;
   }
 }
 

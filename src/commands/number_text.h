@@ -28,6 +28,7 @@ class NumberReader {
  private:
   enum class Stage { Sign, Mantissa, ExponentSign, Exponent, Done };
   void take(char byte);
+  void takeMantissa(char byte);
 
   Stage stage_ = Stage::Sign;
   bool negative_ = false;

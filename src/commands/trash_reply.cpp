@@ -34,6 +34,7 @@ std::optional<UndoStore::Found> recordOfDelete(Program& program, const UndoStore
       return found;
     }
   } catch (const Failure&) {
+    return std::nullopt;  // records that cannot be read are as none
   }
   return std::nullopt;
 }

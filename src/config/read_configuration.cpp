@@ -50,7 +50,7 @@ constexpr std::uintmax_t kMostConfigurationBytes = 1024 * 1024;
 
 // The configuration is read only from a regular file of a sane size. Where the file is not
 // there, the open says so.
-const std::filesystem::path& requireConfigurationFile(const std::filesystem::path& host) {
+std::filesystem::path requireConfigurationFile(const std::filesystem::path& host) {
   struct stat info{};
   if (::stat(host.c_str(), &info) != 0) return host;
   if (!S_ISREG(info.st_mode)) {
@@ -62,7 +62,7 @@ const std::filesystem::path& requireConfigurationFile(const std::filesystem::pat
   return host;
 }
 
-const Bytes& requireConfigurationFile(const DosFileSystem& fs, const Bytes& name) {
+Bytes requireConfigurationFile(const DosFileSystem& fs, const Bytes& name) {
   if (auto host = fs.findHostPath(name)) requireConfigurationFile(*host);
   return name;
 }

@@ -105,40 +105,13 @@ void ScrollFollower::addScroll(std::size_t at) {
 }
 
 void ScrollFollower::feed(std::string_view piece) {
-  std::size_t i = 0;
   const std::size_t size = piece.size();
   if (size == 0) return;
-  if (pendingLead_) {
-    // The lead byte that ended the last piece and the first byte of this one.
-    while (dropsNul_ && i < size && piece[i] == '\0') ++i;
-    if (i == size) {
-      seen_ += size;
-      return;
-    }
-    pendingLead_ = false;
-    const char pair[2] = {static_cast<char>(lead_), piece[i]};
-    Path path{*this, leadAt_};
-    cursorCharacter(cursor_, path, std::string_view(pair, 2), 0, beeps_);
-    ++i;
-  }
+  std::size_t i = pendingLead_ ? followPendingPair(piece) : 0;
   while (i < size) {
     const auto byte = static_cast<unsigned char>(piece[i]);
     if (byte >= 0x20 && byte < 0x80) {
-      // A run of one-column bytes: only the last `height` of its line ends can matter to the
-      // ring, and those above the bottom row only bring the cursor down.
-      const std::size_t run = plainRun(piece.data() + i, size - i);
-      const OneColumnRun ends = oneColumnRun(cursor_.column, run);
-      const auto above = static_cast<std::size_t>(cursor_.bottom - cursor_.row);
-      const std::size_t descended = std::min(ends.lineEnds, above);
-      cursor_.row += static_cast<int>(descended);
-      const std::size_t firstAdded =
-          std::max(descended, ends.lineEnds > height_ ? ends.lineEnds - height_ : 0);
-      for (std::size_t e = firstAdded; e < ends.lineEnds; ++e) {
-        addScroll(seen_ + i + ends.firstEnd + e * kCursorColumns);
-      }
-      lineEnds_ += ends.lineEnds;
-      cursor_.column = ends.column;
-      i += run;
+      i += followPlainRun(piece, i);
       continue;
     }
     if (dropsNul_ && byte == 0) {
@@ -165,6 +138,38 @@ void ScrollFollower::feed(std::string_view piece) {
     i += cursorCharacter(cursor_, path, piece, i, beeps_);
   }
   seen_ += size;
+}
+
+// A run of one-column bytes: only the last `height` of its line ends can matter to the ring,
+// and those above the bottom row only bring the cursor down.
+std::size_t ScrollFollower::followPlainRun(std::string_view piece, std::size_t at) {
+  const std::size_t run = plainRun(piece.data() + at, piece.size() - at);
+  const OneColumnRun ends = oneColumnRun(cursor_.column, run);
+  const auto above = static_cast<std::size_t>(cursor_.bottom - cursor_.row);
+  const std::size_t descended = std::min(ends.lineEnds, above);
+  cursor_.row += static_cast<int>(descended);
+  const std::size_t firstAdded =
+      std::max(descended, ends.lineEnds > height_ ? ends.lineEnds - height_ : 0);
+  for (std::size_t e = firstAdded; e < ends.lineEnds; ++e) {
+    addScroll(seen_ + at + ends.firstEnd + e * kCursorColumns);
+  }
+  lineEnds_ += ends.lineEnds;
+  cursor_.column = ends.column;
+  return run;
+}
+
+// The lead byte that ended the last piece and the first byte of this one: where the next byte
+// is (the piece's size when the trail byte is still to come).
+std::size_t ScrollFollower::followPendingPair(std::string_view piece) {
+  const std::size_t size = piece.size();
+  std::size_t trail = 0;
+  while (dropsNul_ && trail < size && piece[trail] == '\0') ++trail;
+  if (trail == size) return size;
+  pendingLead_ = false;
+  const char pair[2] = {static_cast<char>(lead_), piece[trail]};
+  Path path{*this, leadAt_};
+  cursorCharacter(cursor_, path, std::string_view(pair, 2), 0, beeps_);
+  return trail + 1;
 }
 
 void ScrollFollower::finish() {

@@ -50,6 +50,9 @@ class ScrollFollower {
     int beeps;
   };
   void addScroll(std::size_t at);
+  // The run of one-column bytes from the byte at `at` of `piece`: its length.
+  std::size_t followPlainRun(std::string_view piece, std::size_t at);
+  std::size_t followPendingPair(std::string_view piece);
 
   std::size_t height_;
   TextCursor cursor_;

@@ -206,6 +206,8 @@ void DosFileSystem::forEachDirectoryEntry(const Bytes& dosPath,
     auto period = name->find('.');
     entry.name = name->substr(0, period);
     entry.extension = period != Bytes::npos ? name->substr(period + 1) : Bytes();
+    // The names lie one after the other, each ended by its NUL.
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage)
     if (!describe(fd, hostName.data(), entry)) return;
     entry.hostPath = withHostPaths ? directory / hostName : fs::path();
     visit(entry);

@@ -315,36 +315,48 @@ struct TextReader::State {
         return {{}, true, end};
       }
       const size_t stop = nextSpecial();
-      const char* start = buffer.get() + position;
-      const void* found = std::memchr(start, kCarriageReturn, stop - position);
-      if (found != nullptr) {
-        const auto end = static_cast<size_t>(static_cast<const char*>(found) - buffer.get());
-        const std::string_view bytes(start, end - position);
-        // The LF after the CR is known only before the buffer's end or a NUL.
-        if (end + 1 < filled && buffer[end + 1] != '\0') {
-          position = end;
-          const std::uint64_t rawEnd = rawOffset();
-          position = end + (buffer[end + 1] == kLineFeed ? 2 : 1);
-          return {bytes, true, rawEnd};
-        }
-        position = end;
-        if (!bytes.empty()) return {bytes, false, 0};
-        continue;
-      }
-      const std::string_view bytes(start, stop - position);
-      position = stop;
-      if (stop < filled) {
-        if (buffer[stop] == '\0') {
-          ++position;
-        } else {  // Ctrl-Z
-          const std::uint64_t end = rawOffset();
-          ended = true;
-          position = filled;
-          return {bytes, true, end};
-        }
-      }
-      if (!bytes.empty()) return {bytes, false, 0};
+      const void* found = std::memchr(buffer.get() + position, kCarriageReturn, stop - position);
+      const std::optional<LinePiece> piece =
+          found != nullptr
+              ? pieceBefore(static_cast<size_t>(static_cast<const char*>(found) - buffer.get()))
+              : pieceUpTo(stop);
+      if (piece) return *piece;
     }
+  }
+
+  // The bytes from here to the CR at `end`, with the line end where the LF after the CR can be
+  // known (before the buffer's end or a NUL); nothing when there are none and the CR waits for
+  // the next piece.
+  std::optional<LinePiece> pieceBefore(size_t end) {
+    const std::string_view bytes(buffer.get() + position, end - position);
+    if (end + 1 < filled && buffer[end + 1] != '\0') {
+      position = end;
+      const std::uint64_t rawEnd = rawOffset();
+      position = end + (buffer[end + 1] == kLineFeed ? 2 : 1);
+      return LinePiece{bytes, true, rawEnd};
+    }
+    position = end;
+    if (!bytes.empty()) return LinePiece{bytes, false, 0};
+    return std::nullopt;
+  }
+
+  // The bytes from here to `stop`: a NUL, passed over; a Ctrl-Z, the text's end; or the
+  // buffer's end. Nothing when there are none.
+  std::optional<LinePiece> pieceUpTo(size_t stop) {
+    const std::string_view bytes(buffer.get() + position, stop - position);
+    position = stop;
+    if (stop < filled) {
+      if (buffer[stop] == '\0') {
+        ++position;
+      } else {  // Ctrl-Z
+        const std::uint64_t end = rawOffset();
+        ended = true;
+        position = filled;
+        return LinePiece{bytes, true, end};
+      }
+    }
+    if (!bytes.empty()) return LinePiece{bytes, false, 0};
+    return std::nullopt;
   }
 
   std::uint64_t rawOffset() const { return readSoFar - filled + position; }

@@ -30,6 +30,7 @@
 #include <string>
 #include <utility>
 
+#include "base/failure.h"
 #include "base/sjis.h"
 #include "browse/reply_file.h"
 #include "browse/text_area.h"
@@ -86,6 +87,14 @@ class Edit {
   // The parts of the edit in their order. Each gives the step the edit stops with, or nothing
   // when it goes on.
   std::optional<Step> refuseOthersFiles();
+  // The lines that name the working copy by its one word: the editor's and the copy back's.
+  struct CopyLines {
+    Bytes edit;
+    Bytes copyBack;
+  };
+  // Under the directory's lock: the pending edit gone on with or set aside, the copy in, the
+  // lines that name it, its text for the editor and the lock of the edit under way.
+  std::optional<Step> setUp(const Bytes& editor, CopyLines& lines);
   std::optional<Step> lookForPendingEdit();
   std::optional<Step> copyIn();
   std::optional<Step> prepareEditorText();
@@ -100,6 +109,9 @@ class Edit {
   // Failure when the copy cannot be read.
   BackConversion replyOfWorkingCopy() const;
   bool holdsEdit() const;
+  // The working copy, which the edit holds from its copy in (or the pending edit it goes on
+  // with) on; a Failure where it has none.
+  const WorkingCopy& working() const;
   // The reply as it is now; nothing where it cannot be read.
   std::optional<ReplySnapshot> snapshot() const;
   // Copies the edit back over the reply, when the name still gives the file it was copied
@@ -133,7 +145,7 @@ Step Edit::nextFile() {
 
 Step Edit::keptInWorkingCopy(const Bytes& why) {
   if (!why.empty()) sayLine(console_, why);
-  sayLine(console_, sjis("編集した文章は ") + working_->shown() + sjis(" に残っています。"));
+  sayLine(console_, sjis("編集した文章は ") + working().shown() + sjis(" に残っています。"));
   return sameFile();
 }
 
@@ -145,10 +157,10 @@ Step Edit::stopWithoutCopyBack(const Bytes& why) {
 Step Edit::keptAndListRebuilt(const Bytes& why) {
   sayLine(console_, why);
   // The record no longer tells which reply the copy belongs to: it is set aside by its name.
-  if (auto kept = pending_.setAside(*working_)) {
+  if (auto kept = pending_.setAside(working())) {
     sayLine(console_, sjis("編集した文章は ") + kept->shown() + sjis(" に移しました。"));
   } else {
-    sayLine(console_, sjis("編集した文章は ") + working_->shown() + sjis(" に残っています。"));
+    sayLine(console_, sjis("編集した文章は ") + working().shown() + sjis(" に残っています。"));
   }
   editing_.reset();
   pressAnyKey(program_);
@@ -162,8 +174,8 @@ void Edit::endBySignal() {
   sayLine(console_, sjis("シグナル ") + std::to_string(signalNumber) +
                         sjis(" を受けたので、書き戻さずに終わります。"));
   if (working_) {
-    sayLine(console_, sjis("作業用のコピーは ") + working_->shown() + sjis(" にあります。"));
-    note += "; the working copy is " + working_->host().string();
+    sayLine(console_, sjis("作業用のコピーは ") + working().shown() + sjis(" にあります。"));
+    note += "; the working copy is " + working().host().string();
   }
   shell_.endByPassedOnSignal(note);
 }
@@ -257,16 +269,16 @@ std::optional<Step> Edit::copyIn() {
   }
   original_ = snapshot();
   Bytes copied;
-  bool unread = failureOf([&] { copied = readWholeFile(working_->host()); }).has_value();
+  bool unread = failureOf([&] { copied = readWholeFile(working().host()); }).has_value();
   if (!original_ || unread || copied != original_->bytes) {
     // Whatever the copy made, it is not the reply: editing it would put other text back.
-    Step stopped = sameFile(sjis("作業用のコピー ") + working_->shown() +
+    Step stopped = sameFile(sjis("作業用のコピー ") + working().shown() +
                             sjis(" が返信と同じ中身になっていません。"));
     working_.reset();
     return stopped;
   }
   record_ = recordOf(*original_);
-  if (auto failed = failureOf([&] { pending_.keep(*working_, record_); })) {
+  if (auto failed = failureOf([&] { pending_.keep(working(), record_); })) {
     Step stopped = sameFile(sjis("作業用のコピーの記録を TMP に書けないので、編集を始めません: ") +
                             failed->message());
     working_.reset();
@@ -277,7 +289,7 @@ std::optional<Step> Edit::copyIn() {
 
 std::optional<Step> Edit::prepareEditorText() {
   Bytes bytes;
-  if (auto failed = failureOf([&] { bytes = readWholeFile(working_->host()); })) {
+  if (auto failed = failureOf([&] { bytes = readWholeFile(working().host()); })) {
     return stopWithoutCopyBack(sjis("作業用のコピーを読めません: ") + failed->message());
   }
   // The bytes decide what the copy holds wherever the record knows them, so that no kill
@@ -302,12 +314,12 @@ std::optional<Step> Edit::prepareEditorText() {
   // The reply's own text in the editor's encoding is no edit; a resumed edit's text is one.
   if (contentHash(bytes) == record_.hash) converted.given = contentHash(*text);
   auto failed = failureOf([&] {
-    pending_.keep(*working_, converted);
-    replaceWholeFile(working_->host(), *text);
+    pending_.keep(working(), converted);
+    replaceWholeFile(working().host(), *text);
   });
   if (failed) {
     // The copy still holds the reply's bytes, and its record says so again where it can.
-    failureOf([&] { pending_.keep(*working_, record_); });
+    failureOf([&] { pending_.keep(working(), record_); });
     held.release();
     return stopWithoutCopyBack(sjis("作業用のコピーをエディタ用に書き換えられません: ") +
                                failed->message());
@@ -318,7 +330,7 @@ std::optional<Step> Edit::prepareEditorText() {
 }
 
 BackConversion Edit::replyOfWorkingCopy() const {
-  Bytes bytes = readWholeFile(working_->host());
+  Bytes bytes = readWholeFile(working().host());
   if (textEncoding_ != EditEncoding::Cp932) {
     return fromEditorText(bytes, original_ ? original_->bytes : Bytes(), textEncoding_);
   }
@@ -334,6 +346,11 @@ bool Edit::holdsEdit() const {
   return !back.reply || !original_ || *back.reply != original_->bytes;
 }
 
+const WorkingCopy& Edit::working() const {
+  if (!working_) throw Failure(err::kFileNotFound, sjis("作業用のコピーを使うとき"));
+  return *working_;
+}
+
 std::optional<ReplySnapshot> Edit::snapshot() const {
   std::optional<ReplySnapshot> now;
   failureOf([&] { now = snapshotReply(reply_); });
@@ -344,7 +361,7 @@ std::optional<Step> Edit::editUntilConvertible(const Bytes& editLine) {
   for (;;) {
     if (!settings_.fepOnCommand.empty()) runLine(settings_.fepOnCommand);
     Bytes given;
-    failureOf([&] { given = readWholeFile(working_->host()); });
+    failureOf([&] { given = readWholeFile(working().host()); });
     const auto started = std::chrono::steady_clock::now();
     int edited = runLine(editLine);
     const bool quick = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
@@ -371,7 +388,7 @@ std::optional<Step> Edit::editUntilConvertible(const Bytes& editLine) {
     }
 
     Bytes after;
-    failureOf([&] { after = readWholeFile(working_->host()); });
+    failureOf([&] { after = readWholeFile(working().host()); });
     quickAndUntouched_ = quick && after == given;
     BackConversion back;
     if (auto failed = failureOf([&] { back = replyOfWorkingCopy(); })) {
@@ -410,37 +427,9 @@ Step Edit::run() {
 
   if (auto stopped = refuseOthersFiles()) return *stopped;
   original_ = snapshot();
-  Bytes editLine;
-  Bytes copyBackLine;
-  {
-    // Set up under the directory's lock: no other ZENTAB moves or takes this copy meanwhile,
-    // and by the time the lock goes, the record holds the lock of an edit under way.
-    ReplyDirectoryLock lock = lockReplyDirectory(program_);
-    if (!lock.lock) return sameFile(lock.why);
-    if (lock.finishedLeftWork) return showRebuiltList(program_);
-    if (auto stopped = lookForPendingEdit()) return *stopped;
-    if (!working_) {
-      if (auto stopped = copyIn()) return *stopped;
-    }
-
-    auto word = working_->word(program_, reply_.name());
-    if (word) {
-      editLine = editor + " " + *word;
-      copyBackLine = settings_.copyCommand + " " + *word + " " + settings_.upDir;
-    }
-    if (!word || editLine.size() > CommandShell::kMaxLineBytes ||
-        copyBackLine.size() > CommandShell::kMaxLineBytes) {
-      return stopWithoutCopyBack(sjis("作業用のコピー ") + working_->shown() +
-                                 sjis(" をコマンドで名指しできないので、編集できません。"));
-    }
-    if (auto stopped = prepareEditorText()) return *stopped;
-    editing_ = pending_.lockWhileEditing(*working_);
-    if (!editing_) {
-      return sameFile(sjis("作業用のコピー ") + working_->shown() +
-                      sjis(" の記録をロックできないので、編集を始めません。"));
-    }
-  }
-  if (auto stopped = editUntilConvertible(editLine)) return *stopped;
+  CopyLines lines;
+  if (auto stopped = setUp(editor, lines)) return *stopped;
+  if (auto stopped = editUntilConvertible(lines.edit)) return *stopped;
 
   // Nothing changed: the reply keeps its bytes and its time, the copy and its record stay.
   if (original_ && edited_ == original_->bytes) {
@@ -475,7 +464,37 @@ Step Edit::run() {
     // The user has seen it changed and lets it go: it is this file that is written over.
     copied = now->identity;
   }
-  return copyBack(copied, copyBackLine);
+  return copyBack(copied, lines.copyBack);
+}
+
+std::optional<Step> Edit::setUp(const Bytes& editor, CopyLines& lines) {
+  // Under the directory's lock: no other ZENTAB moves or takes this copy meanwhile, and by the
+  // time the lock goes, the record holds the lock of an edit under way.
+  ReplyDirectoryLock lock = lockReplyDirectory(program_);
+  if (!lock.lock) return sameFile(lock.why);
+  if (lock.finishedLeftWork) return showRebuiltList(program_);
+  if (auto stopped = lookForPendingEdit()) return stopped;
+  if (!working_) {
+    if (auto stopped = copyIn()) return stopped;
+  }
+
+  auto word = working().word(program_, reply_.name());
+  if (word) {
+    lines.edit = editor + " " + *word;
+    lines.copyBack = settings_.copyCommand + " " + *word + " " + settings_.upDir;
+  }
+  if (!word || lines.edit.size() > CommandShell::kMaxLineBytes ||
+      lines.copyBack.size() > CommandShell::kMaxLineBytes) {
+    return stopWithoutCopyBack(sjis("作業用のコピー ") + working().shown() +
+                               sjis(" をコマンドで名指しできないので、編集できません。"));
+  }
+  if (auto stopped = prepareEditorText()) return stopped;
+  editing_ = pending_.lockWhileEditing(working());
+  if (!editing_) {
+    return sameFile(sjis("作業用のコピー ") + working().shown() +
+                    sjis(" の記録をロックできないので、編集を始めません。"));
+  }
+  return std::nullopt;
 }
 
 Step Edit::copyBack(const FileIdentity& copied, const Bytes& copyBackLine) {
@@ -498,8 +517,8 @@ Step Edit::copyBack(const FileIdentity& copied, const Bytes& copyBackLine) {
     EndingSignalsHeld held;
     record_.back = contentHash(edited_);
     auto failed = failureOf([&] {
-      pending_.keep(*working_, record_);
-      replaceWholeFile(working_->host(), edited_);
+      pending_.keep(working(), record_);
+      replaceWholeFile(working().host(), edited_);
     });
     if (failed) {
       held.release();
@@ -511,7 +530,7 @@ Step Edit::copyBack(const FileIdentity& copied, const Bytes& copyBackLine) {
   int status = runLine(copyBackLine);
   std::optional<ReplySnapshot> after;
   auto unread = failureOf([&] { after = snapshotReply(reply_); });
-  if (status != 0 || unread || after->bytes != edited_) {
+  if (status != 0 || !after || after->bytes != edited_) {
     Bytes cause = status != 0 ? sjis("終了コード ") + std::to_string(status)
                   : unread    ? unread->message()
                               : sjis("返信の中身が作業用のコピーと違います");
@@ -521,7 +540,7 @@ Step Edit::copyBack(const FileIdentity& copied, const Bytes& copyBackLine) {
   // The record stays, and knows what was copied back: the copy holds no edit any more.
   EditRecord done = recordOf(*after);
   done.copied = done.hash;
-  failureOf([&] { pending_.keep(*working_, done); });
+  failureOf([&] { pending_.keep(working(), done); });
   return nextFile();
 }
 
