@@ -46,8 +46,4 @@ inline Bytes rowStart(const ProgramHarness& harness, int row, size_t length) {
   return harness.row(row).substr(0, length);
 }
 
-inline bool rowBlank(const ProgramHarness& harness, int row) {
-  return harness.row(row).find_first_not_of(' ') == Bytes::npos;
-}
-
 }  // namespace zentab::test

@@ -197,12 +197,12 @@ class NoResponseFile : public ::testing::Test {
 TEST_F(NoResponseFile, ShowsTheMessagePlaysTheTuneAndEnds) {
   EXPECT_EQ(harness.run(), 0);
   EXPECT_EQ(harness.text(2).find("[[[ ZENTAB.EXE Ver.2.1 by Pelko V. ]]]"), 7u);
-  EXPECT_TRUE(rowBlank(harness, 4));
+  EXPECT_THAT(harness.screen(), BlankRows(4, 4));
   EXPECT_EQ(harness.text(5), "ファイル・リストを読み込みます。");
   EXPECT_EQ(harness.colourAt(5, 1), 7);
-  EXPECT_TRUE(rowBlank(harness, 6));
+  EXPECT_THAT(harness.screen(), BlankRows(6, 6));
   EXPECT_EQ(harness.text(7), "未アップのレス・ファイルはありません。(^^;");
-  for (int row = 8; row <= 25; ++row) EXPECT_TRUE(rowBlank(harness, row)) << "row " << row;
+  EXPECT_THAT(harness.screen(), BlankRows(8, 25));
 
   const auto expected = parseTune("T240 o2 P2 P8 L4 B- L12 FEF L4 G-FP4AB -");
   const auto& notes = harness.device.notes();
@@ -242,7 +242,7 @@ TEST_F(NoResponseFile, WithTheRewritePendingTheLoadingMessageIsLeftOut) {
   harness.program.settings.tmpDir = "A:\\TMP\\";
   harness.program.upExtPending = true;
   EXPECT_FALSE(buildFileList(harness.program));
-  EXPECT_TRUE(rowBlank(harness, 5));
+  EXPECT_THAT(harness.screen(), BlankRows(5, 5));
   EXPECT_EQ(harness.text(6), "未アップのレス・ファイルはありません。(^^;");
   EXPECT_TRUE(harness.program.files.empty());
 }

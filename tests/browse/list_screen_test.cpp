@@ -34,7 +34,7 @@ class ListRun {
       if (harness.program.files.holds(index)) {
         EXPECT_EQ(rowStart(harness, 4 + i, entry(index).size()), entry(index));
       } else {
-        EXPECT_TRUE(rowBlank(harness, 4 + i));
+        EXPECT_THAT(harness.screen(), BlankRows(4 + i, 4 + i));
       }
     }
   }
@@ -47,7 +47,7 @@ TEST(ListScreen, ShowsTwentyEntriesWithTheCursorBarAndTheStatusLine) {
   run.expectPage(0);
   for (int i = 1; i < 20; ++i) EXPECT_EQ(run.harness.colourAt(4 + i, 1), 6) << i;
   run.expectCursorOn(0, 0);
-  EXPECT_TRUE(rowBlank(run.harness, 24));
+  EXPECT_THAT(run.harness.screen(), BlankRows(24, 24));
   const Bytes status = "[  1/ 25]  < " + run.entry(0) + " > ";
   EXPECT_EQ(run.harness.row(25).substr(0, 9), Bytes(9, ' '));
   EXPECT_EQ(run.harness.row(25).substr(9, status.size()), status);
@@ -100,7 +100,7 @@ TEST(ListScreen, FewEntriesWrapWithinThePage) {
   ListRun run(5, {keys::kUp});
   run.expectCursorOn(0, 4);
   EXPECT_EQ(run.harness.colourAt(4, 1), 6);
-  for (int row = 9; row <= 23; ++row) EXPECT_TRUE(rowBlank(run.harness, row));
+  EXPECT_THAT(run.harness.screen(), BlankRows(9, 23));
 }
 
 TEST(ListScreen, ReturnOpensTheViewerOnTheEntryUnderTheCursor) {

@@ -127,7 +127,7 @@ TEST(MessageLines, APageBeyondTheKeptBytesIsReadAgainByItsLinesPlaces) {
   showViewerPage(program);
   EXPECT_EQ(harness.text(4), "nul");
   EXPECT_EQ(harness.text(5), "after");
-  EXPECT_TRUE(rowBlank(harness, 6));  // the end marker ends the page
+  EXPECT_THAT(harness.screen(), BlankRows(6, 6));  // the end marker ends the page
   EXPECT_EQ(harness.text(25).substr(0, 8), "**End **");
 }
 

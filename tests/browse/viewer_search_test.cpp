@@ -124,7 +124,7 @@ TEST(ViewerSearch, NoMatchSaysSoAndLeavesThePageAsItWas) {
     SearchRun run(bodies, join(open, search(characters)));
     ASSERT_EQ(run.status, -1);
     EXPECT_EQ(run.state().current, 1);
-    for (int row = 3; row <= 24; ++row) EXPECT_EQ(run.harness.row(row), plain.harness.row(row));
+    EXPECT_THAT(run.harness.screen(), SameRowsAs(plain.harness.screen(), 3, 24));
     EXPECT_EQ(run.harness.row(25), sj("「") + helpless + sj("」は見つかりません") +
                                        Bytes(80 - helpless.size() - 20, ' '));
   }
@@ -153,9 +153,7 @@ TEST(ViewerSearch, TheNoticeLastsUntilTheNextKeyOnly) {
     SearchRun plain(bodies, join(open, c.after));
     ASSERT_EQ(searched.status, -1);
     EXPECT_EQ(searched.state().current, plain.state().current);
-    for (int row = 3; row <= 25; ++row) {
-      EXPECT_EQ(searched.harness.row(row), plain.harness.row(row)) << row;
-    }
+    EXPECT_THAT(searched.harness.screen(), SameRowsAs(plain.harness.screen(), 3, 25));
   }
 }
 
@@ -171,9 +169,7 @@ TEST(ViewerSearch, TheQuestionTakesBackWholeCharactersAndEscCancels) {
 
   SearchRun cancelled({linesWith({{30, "abc"}})}, {kReturn, "/", "a", kEscape});
   SearchRun plain({linesWith({{30, "abc"}})}, {kReturn});
-  for (int row = 3; row <= 25; ++row) {
-    EXPECT_EQ(cancelled.harness.row(row), plain.harness.row(row)) << row;
-  }
+  EXPECT_THAT(cancelled.harness.screen(), SameRowsAs(plain.harness.screen(), 3, 25));
   EXPECT_EQ(cancelled.state().page, 0);
 }
 

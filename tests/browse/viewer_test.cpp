@@ -228,7 +228,7 @@ void expectTail(const ProgramHarness& harness, const std::vector<Bytes>& rowsBef
         << "row " << row;
   }
   EXPECT_EQ(harness.row(24), lastRow + Bytes(80 - lastRow.size(), ' '));
-  EXPECT_TRUE(rowBlank(harness, 25));
+  EXPECT_THAT(harness.screen(), BlankRows(25, 25));
 }
 
 TEST(Viewer, KeepsALineOf6001BytesWhole) {
@@ -319,7 +319,7 @@ TEST(Viewer, APageTooTallForTheTextAreaScrollsAndTheNextPageStartsOnClearedRows)
     EXPECT_EQ(run.harness.text(4 + 2 * i), lines[static_cast<size_t>(20 + i)].substr(0, 80));
     EXPECT_EQ(run.harness.text(5 + 2 * i), lines[static_cast<size_t>(20 + i)].substr(80));
   }
-  for (int row = 10; row <= 24; ++row) EXPECT_TRUE(rowBlank(run.harness, row)) << row;
+  EXPECT_THAT(run.harness.screen(), BlankRows(10, 24));
   EXPECT_EQ(run.marker(), "**End **");
 }
 

@@ -60,9 +60,6 @@ class CommandsTest : public ::testing::Test {
     return lines;
   }
 
-  // The row of the screen that holds `utf8`, or 0.
-  int rowWith(const std::string& utf8) const { return h.screen().rowWith(utf8); }
-
   // The error report drops the keys typed before it; this one comes an hour into the run.
   void keyAfterTheErrorReportsPause() { h.device.addKey("x", h.device.now() + 60 * 60 * 1000); }
 

@@ -1,6 +1,8 @@
 // A run killed in the middle of a delete and its renumbering leaves its journal: the next start
 // finishes the steps that the files still allow, takes the pending edits along, and says what
 // it did and what it left.
+#include <optional>
+
 #include "commands/commands_fixture.h"
 #include "commands/edit/pending_edits.h"
 #include "commands/reply_journal.h"
@@ -36,16 +38,13 @@ class LeftWork : public CommandsTest {
   }
 
   // Starts the program, which finishes the work first: what it says then, before its key.
-  std::string startAndRead() {
-    std::string said;
-    h.device.addAction([&] {
-      for (int row = 1; row <= 25; ++row) {
-        said += cp932ToUtf8(h.console.screen().rowText(row)).value_or("") + "\n";
-      }
-    });
+  ScreenText startAndRead() {
+    std::optional<ScreenText> said;
+    h.device.addAction([&] { said = h.drawn(); });
     h.keys({key(" ")});
     EXPECT_EQ(h.run(), -1);
-    return said;
+    EXPECT_TRUE(said) << "the program read no key";
+    return said.value_or(h.screen());
   }
 };
 
@@ -56,12 +55,11 @@ TEST_F(LeftWork, TheNextStartFinishesTheRenamesAndSaysSo) {
                  "\nsize=" + std::to_string(body(4).size()) +
                  "\nmodified=0\nhash=" + contentHash(body(4)) + "\ntext=CP932\n";
   h.dir.write("TMP/ABC00004.TXT.zentab-edit", record);
-  const std::string said = startAndRead();
+  const ScreenText said = startAndRead();
 
-  EXPECT_NE(
-      said.find("前回の削除とファイル番号の付け替えが途中で終わっていたので、残りを済ませました。"),
-      std::string::npos)
-      << said;
+  EXPECT_THAT(
+      said,
+      Shows("前回の削除とファイル番号の付け替えが途中で終わっていたので、残りを済ませました。"));
   for (int number = 1; number <= 4; ++number) {
     EXPECT_EQ(response(name(number)), body(number == 1 ? 1 : number + 1)) << number;
   }
@@ -76,15 +74,13 @@ TEST_F(LeftWork, TheNextStartFinishesTheRenamesAndSaysSo) {
 // that one is named.
 TEST_F(LeftWork, AFileChangedSinceIsLeftAsItIsAndNamed) {
   writeResponse(name(5), body(5) + "changed meanwhile\r\n");
-  const std::string said = startAndRead();
+  const ScreenText said = startAndRead();
 
   EXPECT_EQ(response(name(3)), body(4));
   EXPECT_EQ(response(name(5)), body(5) + "changed meanwhile\r\n");
   EXPECT_FALSE(hasResponse(name(4)));
-  EXPECT_NE(said.find("前回の削除とファイル番号の付け替えが途中で終わっていました。"),
-            std::string::npos)
-      << said;
-  EXPECT_NE(said.find("  ABC00005.TXT"), std::string::npos) << said;
+  EXPECT_THAT(said, Shows("前回の削除とファイル番号の付け替えが途中で終わっていました。"));
+  EXPECT_THAT(said, Shows("  ABC00005.TXT"));
 }
 
 struct ReadOnlyCase {
@@ -104,18 +100,15 @@ TEST_P(ReadOnlyReplyDirectory, KAndRChangeNothingWithoutTheirJournal) {
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   for (int number = 1; number <= 3; ++number) writeResponse(name(number), body(number));
   ASSERT_TRUE(disk.makeReadOnly());
-  std::string said;
+  std::optional<ScreenText> said;
   h.keys(GetParam().keys);
-  h.device.addAction([&] {
-    for (int row = 1; row <= 25; ++row) {
-      said += cp932ToUtf8(h.console.screen().rowText(row)).value_or("") + "\n";
-    }
-  });
+  h.device.addAction([&] { said = h.drawn(); });
   h.keys({key(" ")});
   EXPECT_EQ(h.run(), -1);
 
-  EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
-  EXPECT_NE(said.find("書き込み禁止です"), std::string::npos) << said;
+  ASSERT_TRUE(said);
+  EXPECT_THAT(*said, Shows(GetParam().said));
+  EXPECT_THAT(*said, Shows("書き込み禁止です"));
   for (int number = 1; number <= 3; ++number) EXPECT_EQ(response(name(number)), body(number));
 }
 

@@ -73,10 +73,12 @@ TEST_F(LinkInSharedReplies, PLeavesTheLinkOutAndNamesItAndReadsTheOtherUsersOwnR
   ASSERT_EQ(h.run(), 0);
   EXPECT_EQ(h.dir.read("PAD/UPLOAD.PAD"),
             crlfLines({"*WR", "NEWS.5,1", "#1 ours", "..", "*WR", "NEWS.5,3", "#3 theirs", ".."}));
-  const int row =
-      rowWith("A:\\UP\\ABC00002.UP は他のユーザー (" + other.user().name() + ") が置いたリンク");
-  EXPECT_NE(row, 0);
-  EXPECT_EQ(h.text(row - 1), "アップ用ＰＡＤに入れなかったレス・ファイル:");
+  const std::string link =
+      "A:\\UP\\ABC00002.UP は他のユーザー (" + other.user().name() + ") が置いたリンク";
+  const ScreenText screen = h.screen();
+  ASSERT_THAT(screen, Shows(link));
+  EXPECT_THAT(screen,
+              RowIs(screen.rowWith(link) - 1, "アップ用ＰＡＤに入れなかったレス・ファイル:"));
 }
 
 struct NotReadCase {

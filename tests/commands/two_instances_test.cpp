@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "commands/commands_fixture.h"
@@ -28,19 +29,6 @@ class TwoInstances : public CommandsTest {
   }
   static std::string name(int number) { return "ABC0000" + std::to_string(number) + ".TXT"; }
 
-  std::string screen(const ProgramHarness& harness) const {
-    std::string all;
-    for (int row = 1; row <= 25; ++row) all += harness.text(row) + "\n";
-    return all;
-  }
-  // The screen as the program has drawn it so far (what it shows at its next wait).
-  static std::string drawn(const ProgramHarness& harness) {
-    std::string all;
-    for (int row = 1; row <= 25; ++row) {
-      all += cp932ToUtf8(harness.console.screen().rowText(row)).value_or("") + "\n";
-    }
-    return all;
-  }
   // Every file of a directory below drive A: with its bytes (none where it is not there).
   std::map<std::string, Bytes> filesIn(const std::string& directory) const {
     std::map<std::string, Bytes> files;
@@ -126,14 +114,13 @@ TEST_F(TwoInstances, ADeleteOfAReplyThatAnotherRenamedMeanwhileDeletesNothing) {
     other.run();
   });
   h.keys({key("y")});
-  std::string said;
-  h.device.addAction([&] { said = drawn(h); });
+  std::optional<ScreenText> said;
+  h.device.addAction([&] { said = h.drawn(); });
   h.keys({key(" ")});
   EXPECT_EQ(h.run(), -1);
 
-  EXPECT_NE(said.find("ABC00003.TXT は表示したときのファイルではなくなっているので"),
-            std::string::npos)
-      << said;
+  ASSERT_TRUE(said);
+  EXPECT_THAT(*said, Shows("ABC00003.TXT は表示したときのファイルではなくなっているので"));
   // Only B's delete took a reply; every other text is there, renumbered once.
   EXPECT_EQ(filesIn("UP"),
             (std::map<std::string, Bytes>{
@@ -155,14 +142,13 @@ TEST_F(TwoInstances, AnUndoOfADeleteThatAnotherChangedMeanwhileTakesNothingBack)
     other.run();
   });
   h.keys({key("y")});
-  std::string said;
-  h.device.addAction([&] { said = drawn(h); });
+  std::optional<ScreenText> said;
+  h.device.addAction([&] { said = h.drawn(); });
   h.keys({key(" ")});
   EXPECT_EQ(h.run(), -1);
 
-  EXPECT_NE(said.find("削除の記録が別の ZENTAB で変わったので、元に戻しません。"),
-            std::string::npos)
-      << said;
+  ASSERT_TRUE(said);
+  EXPECT_THAT(*said, Shows("削除の記録が別の ZENTAB で変わったので、元に戻しません。"));
   EXPECT_EQ(filesIn("UP"),
             (std::map<std::string, Bytes>{
                 {name(1), body(1)}, {name(2), body(2)}, {name(3), body(3)}, {name(4), body(5)}}));
@@ -184,7 +170,7 @@ TEST_F(TwoInstances, AnOpenEditIsLeftAloneAndItsCopyBackNeverWritesOverAnotherRe
     ProgramHarness a(h);
     a.keys({kEnter, kRight, kRight, key("w")});
     a.run();
-    std::ofstream(h.dir / "A.SCREEN") << screen(a);
+    std::ofstream(h.dir / "A.SCREEN") << a.screen().allBytes();
     _exit(0);
   }
   for (int wait = 0; wait < 500 && !std::filesystem::exists(started); ++wait) {
@@ -193,30 +179,30 @@ TEST_F(TwoInstances, AnOpenEditIsLeftAloneAndItsCopyBackNeverWritesOverAnotherRe
   ASSERT_TRUE(std::filesystem::exists(started));
 
   ProgramHarness b(h);
-  std::string bEdit;
+  std::optional<ScreenText> bEdit;
   b.keys({kEnter, kRight, kRight, key("w")});
-  b.device.addAction([&] { bEdit = drawn(b); });
+  b.device.addAction([&] { bEdit = b.drawn(); });
   b.keys({key(" "), keys::kLeft, key("k"), key("y")});
   b.run();
-  const std::string bScreens = screen(b);
+  const ScreenText bScreen = b.screen();
   std::ofstream(go.string()).flush();
   int status = 0;
   waitpid(first, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  const std::string aScreen = h.dir.read("A.SCREEN");
+  const ScreenText aScreen = ScreenText::fromBytes(h.dir.read("A.SCREEN"));
 
   EXPECT_EQ(filesIn("UP"),
             (std::map<std::string, Bytes>{
                 {name(1), body(1)}, {name(2), body(3)}, {name(3), body(4)}, {name(4), body(5)}}));
-  ASSERT_TRUE(h.dir.exists("TMP/ABC00003.TXT.kept")) << aScreen << bScreens;
+  ASSERT_TRUE(h.dir.exists("TMP/ABC00003.TXT.kept"))
+      << "A's " << testing::PrintToString(aScreen) << "B's " << testing::PrintToString(bScreen);
   EXPECT_EQ(h.dir.read("TMP/ABC00003.TXT.kept"), body(3) + "A\r\n");
-  EXPECT_NE(aScreen.find("は書き戻す前に別のファイルになったので、書き戻しません。"),
-            std::string::npos)
-      << aScreen;
-  EXPECT_NE(aScreen.find("ABC00003.TXT.kept に移しました。"), std::string::npos) << aScreen;
-  EXPECT_NE(bEdit.find("この返信は別の ZENTAB で編集中です"), std::string::npos) << bEdit;
-  EXPECT_EQ(bEdit.find("続きを編集しますか"), std::string::npos) << bEdit;
-  EXPECT_NE(bScreens.find("の編集は別の ZENTAB で開かれているので"), std::string::npos) << bScreens;
+  EXPECT_THAT(aScreen, Shows("は書き戻す前に別のファイルになったので、書き戻しません。"));
+  EXPECT_THAT(aScreen, Shows("ABC00003.TXT.kept に移しました。"));
+  ASSERT_TRUE(bEdit);
+  EXPECT_THAT(*bEdit, Shows("この返信は別の ZENTAB で編集中です"));
+  EXPECT_THAT(*bEdit, Not(Shows("続きを編集しますか")));
+  EXPECT_THAT(bScreen, Shows("の編集は別の ZENTAB で開かれているので"));
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ class ProgramHarness : public HarnessGround, public ProgramRig<ScriptDevice> {
   // The screen as last shown: whole as text (for the matchers of support/screen_text.h), a
   // row's bytes, the same row as UTF-8 (right blanks trimmed), and the colour of one cell.
   ScreenText screen() const { return ScreenText(device.shown()); }
+  // The screen as the program has drawn it so far, which it shows at its next wait: for an
+  // action of the key script, run before the key it stands for is read.
+  ScreenText drawn() const { return ScreenText(console.screen()); }
   Bytes row(int row) const;
   std::string text(int row) const;
   int colourAt(int row, int column) const;

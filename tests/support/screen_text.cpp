@@ -12,12 +12,29 @@ std::string utf8Of(const Bytes& cp932) {
 }
 
 ScreenText::ScreenText(const ScreenModel& screen) {
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    bytes_.push_back(screen.rowText(row));
-    std::string text = utf8Of(bytes_.back());
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    rows_.push_back(std::move(text));
+  for (int row = 1; row <= ScreenModel::kRows; ++row) addRow(screen.rowText(row));
+}
+
+ScreenText ScreenText::fromBytes(std::string_view allBytes) {
+  ScreenText screen;
+  for (int row = 0; row < ScreenModel::kRows; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * ScreenModel::kColumns;
+    screen.addRow(Bytes(at < allBytes.size() ? allBytes.substr(at, ScreenModel::kColumns) : ""));
   }
+  return screen;
+}
+
+void ScreenText::addRow(Bytes bytes) {
+  std::string text = utf8Of(bytes);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  bytes_.push_back(std::move(bytes));
+  rows_.push_back(std::move(text));
+}
+
+Bytes ScreenText::allBytes() const {
+  Bytes all;
+  for (const Bytes& row : bytes_) all += row;
+  return all;
 }
 
 const std::string& ScreenText::row(int row) const {
@@ -89,6 +106,12 @@ ScreenMatcher ShowsWrapped(std::string utf8) {
 ScreenMatcher RowStartsWith(int row, std::string utf8) {
   return {rows(row, row) + " begins with " + inQuotes(utf8), [=](const ScreenText& screen) {
             return row >= 1 && row <= ScreenModel::kRows && screen.row(row).rfind(utf8, 0) == 0;
+          }};
+}
+
+ScreenMatcher RowIs(int row, std::string utf8) {
+  return {rows(row, row) + " is " + inQuotes(utf8), [=](const ScreenText& screen) {
+            return row >= 1 && row <= ScreenModel::kRows && screen.row(row) == utf8;
           }};
 }
 

@@ -25,6 +25,8 @@ using ::testing::Not;
 class ScreenText {
  public:
   explicit ScreenText(const ScreenModel& screen);
+  // The screen of another process, from the bytes that its `allBytes()` gave.
+  static ScreenText fromBytes(std::string_view allBytes);
 
   // Row `row` (1 to 25) as UTF-8 without its right blanks; a row whose bytes are not CP932
   // reads "<not CP932>".
@@ -35,8 +37,13 @@ class ScreenText {
   int rowWith(std::string_view utf8, int first = 1, int last = ScreenModel::kRows) const;
   // How many rows hold `utf8`.
   int rowsWith(std::string_view utf8) const;
+  // The rows' bytes one after the other, 80 a row, to hand the screen to another process.
+  Bytes allBytes() const;
 
  private:
+  ScreenText() = default;
+  void addRow(Bytes bytes);
+
   std::vector<std::string> rows_;
   std::vector<Bytes> bytes_;
 };
@@ -71,6 +78,8 @@ ScreenMatcher ShowsOnRow(int row, std::string utf8);
 ScreenMatcher ShowsWrapped(std::string utf8);
 // Row `row` begins with `utf8`.
 ScreenMatcher RowStartsWith(int row, std::string utf8);
+// Row `row`, without its right blanks, is `utf8`.
+ScreenMatcher RowIs(int row, std::string utf8);
 // Exactly `count` rows hold `utf8`.
 ScreenMatcher ShowsOnRows(int count, std::string utf8);
 // Rows `first` to `last` hold nothing but blanks.

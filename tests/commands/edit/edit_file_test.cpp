@@ -123,9 +123,9 @@ TEST_F(EditFile, AFailedFirstCopyLeavesTheInterpretersMessageUntilAKeyIsPressed)
   h.keys({kEnter, key("w")});
   ASSERT_EQ(h.run(), -1);  // waiting for the key
 
-  int prompt = rowWith("何かキーを押してください");
-  ASSERT_NE(prompt, 0);
-  EXPECT_EQ(h.text(prompt).rfind("何かキーを押してください", 0), 0u) << h.text(prompt);
+  const ScreenText screen = h.screen();
+  EXPECT_THAT(screen, RowStartsWith(screen.rowWith("何かキーを押してください"),
+                                    "何かキーを押してください"));
   EXPECT_EQ(commandLines().size(), 1u);
   EXPECT_EQ(response("ABC00001.TXT"), crlfLines({"#1 first", "old text"}));
 }
