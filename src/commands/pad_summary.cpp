@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kTop = kTextTop + 1;
 constexpr int kBottom = kQuestionRow - 1;
-constexpr int kNoticeColour = 6;
+constexpr int kNoticeColour = palette::kChrome;
 // Room the replies left out keep however many boards the PAD holds.
 constexpr std::size_t kLeftOutRowsKept = 8;
 
