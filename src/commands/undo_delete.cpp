@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -185,6 +186,43 @@ Outcome takeBackFromOutsideTheTrash(Program& program, const UndoRecord& record) 
            sjis("（ゴミ箱が空にされたか、ほかの道具で戻されました）")}};
 }
 
+// Everything is as the delete left it: the renames are taken back in their turn, then the reply
+// comes back from the trash under its own name.
+Outcome takeBackExactly(Program& program, const ReplyFiles& files, const UndoRecord& record,
+                        const std::vector<const UndoRename*>& plan) {
+  const Bytes& name = record.replyName;
+  const Bytes shown = trimDosPart(name);
+  const PendingEdits pending(program);
+  std::vector<Bytes> notes;
+  // A U cut short may have renamed a reply back before its pending edit followed.
+  for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
+    if (std::find(plan.begin(), plan.end(), &*it) != plan.end()) continue;
+    append(notes, pending.followLeftBehind(it->to, it->from));
+  }
+  for (const UndoRename* rename : plan) {
+    auto at = files.pathOf(rename->to);
+    int error = at ? renameNoReplace(*at, record.directory / rename->fromHost) : ENOENT;
+    if (error != 0) {
+      append(notes, {sjis("番号を元に戻せませんでした: ") + trimDosPart(rename->to) + " → " +
+                         trimDosPart(rename->from),
+                     errorMessage(errorNumberFor(error, HostAct::kRename)),
+                     sjis("もう一度 U を押すと続きから戻します。")});
+      return {std::nullopt, notes, true};
+    }
+    // A pending edit of the renamed reply follows it back.
+    append(notes, pending.replyChanged(ReplyChange::renamed(rename->to, rename->from)));
+  }
+  if (int error = restoreFromTrash(record.trash, record.trash.original); error != 0) {
+    append(notes, {shown + sjis(" をゴミ箱から戻せませんでした。"),
+                   errorMessage(errorNumberFor(error, HostAct::kRename))});
+    return {std::nullopt, notes, true};
+  }
+  EditBack edit = restoreEditFiles(record);
+  pending.replyChanged(ReplyChange::broughtBack(name));
+  append(notes, edit.notice);
+  return {name, notes};
+}
+
 Outcome takeBack(Program& program, const UndoRecord& record) {
   const Bytes& name = record.replyName;
   const Bytes shown = trimDosPart(name);
@@ -193,37 +231,7 @@ Outcome takeBack(Program& program, const UndoRecord& record) {
     return takeBackFromOutsideTheTrash(program, record);
   }
 
-  if (auto plan = exactPlan(files, record)) {
-    const PendingEdits pending(program);
-    std::vector<Bytes> notes;
-    // A U cut short may have renamed a reply back before its pending edit followed.
-    for (auto it = record.renames.rbegin(); it != record.renames.rend(); ++it) {
-      if (std::find(plan->begin(), plan->end(), &*it) != plan->end()) continue;
-      append(notes, pending.followLeftBehind(it->to, it->from));
-    }
-    for (const UndoRename* rename : *plan) {
-      auto at = files.pathOf(rename->to);
-      int error = at ? renameNoReplace(*at, record.directory / rename->fromHost) : ENOENT;
-      if (error != 0) {
-        append(notes, {sjis("番号を元に戻せませんでした: ") + trimDosPart(rename->to) + " → " +
-                           trimDosPart(rename->from),
-                       errorMessage(errorNumberFor(error, HostAct::kRename)),
-                       sjis("もう一度 U を押すと続きから戻します。")});
-        return {std::nullopt, notes, true};
-      }
-      // A pending edit of the renamed reply follows it back.
-      append(notes, pending.replyChanged(ReplyChange::renamed(rename->to, rename->from)));
-    }
-    if (int error = restoreFromTrash(record.trash, record.trash.original); error != 0) {
-      append(notes, {shown + sjis(" をゴミ箱から戻せませんでした。"),
-                     errorMessage(errorNumberFor(error, HostAct::kRename))});
-      return {std::nullopt, notes, true};
-    }
-    EditBack edit = restoreEditFiles(record);
-    pending.replyChanged(ReplyChange::broughtBack(name));
-    append(notes, edit.notice);
-    return {name, notes};
-  }
+  if (auto plan = exactPlan(files, record)) return takeBackExactly(program, files, record, *plan);
 
   // Something changed since the delete: the numbering stays as it is now.
   auto taken = [&](const Bytes& candidate) {
@@ -326,10 +334,12 @@ Step undoDelete(Program& program) {
     return showRebuiltList(program);
   }
   // A kill in the middle leaves the journal, so that the next start finishes the undo.
-  auto upDirectory = program.fs.findHostPath(program.settings.upDir);
+  std::filesystem::path upDirectory;
   if (auto failed = failureOf([&] {
-        if (!upDirectory) throw Failure(err::kPathNotFound, program.settings.upDir);
-        writeJournal(*upDirectory, undoJournal(found->record));
+        auto host = program.fs.findHostPath(program.settings.upDir);
+        if (!host) throw Failure(err::kPathNotFound, program.settings.upDir);
+        upDirectory = *host;
+        writeJournal(upDirectory, undoJournal(found->record));
       })) {
     sayWhyNot(program, sjis("作業の記録を書けないので、元に戻しません: ") + failed->message());
     return back;
@@ -340,7 +350,7 @@ Step undoDelete(Program& program) {
     EndingSignalsHeld held;
     outcome = takeBack(program, found->record);
     if (!outcome.keepRecord) store.remove(found->file);
-    removeJournal(*upDirectory);
+    removeJournal(upDirectory);
   }
   lock.lock.reset();
   // The list is made anew before the notice waits, so that it never shows what has gone.
