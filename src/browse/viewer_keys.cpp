@@ -73,8 +73,7 @@ Step applyViewerAction(BrowseState& state, const FileList& files, ViewerAction a
     case ViewerAction::NextPageOrList:
       if (state.page + 1 > state.lastViewPage) {
         state.current = static_cast<std::int16_t>(files.nextIndex(state.current));
-        state.savedPage = static_cast<std::int16_t>(state.current / kEntriesPerPage);
-        state.savedRow = static_cast<std::int16_t>(state.current % kEntriesPerPage);
+        state.returnToListAt(files.size());
         return Step::EnterListScreen;
       }
       ++state.page;

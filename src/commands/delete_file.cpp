@@ -159,11 +159,7 @@ Step deleteFile(Program& program) {
   }
   // Normally the list is one shorter and only a deleted last file moves the cursor back; files
   // that vanished behind the program's back may have shortened it further.
-  if (state.current >= program.files.size()) {
-    state.current = static_cast<std::int16_t>(program.files.size() - 1);
-  }
-  state.savedPage = static_cast<std::int16_t>(state.current / 20);
-  state.savedRow = static_cast<std::int16_t>(state.current % 20);
+  state.returnToListAt(program.files.size());
   return Step::EnterListScreen;
 }
 

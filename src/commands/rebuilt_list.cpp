@@ -9,12 +9,7 @@ namespace zentab {
 
 Step showRebuiltList(Program& program) {
   if (!buildFileList(program)) return Step::EndProgram;
-  BrowseState& state = program.state;
-  if (state.current >= program.files.size()) {
-    state.current = static_cast<std::int16_t>(program.files.size() - 1);
-  }
-  state.savedPage = static_cast<std::int16_t>(state.current / 20);
-  state.savedRow = static_cast<std::int16_t>(state.current % 20);
+  program.state.returnToListAt(program.files.size());
   return Step::EnterListScreen;
 }
 

@@ -11,6 +11,7 @@
 #include "base/environment.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "console/screen_layout.h"
 #include "console/yes_no_prompt.h"
 #include "dosfs/dos_file_system.h"
 #include "dosfs/file_identity.h"
@@ -38,6 +39,13 @@ struct BrowseState {
   // Which screen is active: the list, or the viewer (where a question is asked over it too).
   bool onListScreen() const { return lastViewPage < 0; }
   void enterListScreen() { lastViewPage = kOnListScreen; }
+  // The list comes back with its cursor on entry `current` of a list of `listed`, the last one
+  // where the list got shorter.
+  void returnToListAt(int listed) {
+    if (current >= listed) current = static_cast<std::int16_t>(listed - 1);
+    savedPage = static_cast<std::int16_t>(current / kEntriesPerPage);
+    savedRow = static_cast<std::int16_t>(current % kEntriesPerPage);
+  }
 };
 
 inline constexpr const char* kEndMarker = "_E_N_D_of_M_S_G_";
